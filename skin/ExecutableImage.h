@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Where an executable image ends inside its file: a skin package is appended
+// right there. Every header field is checked against the file size before use;
+// a file that is not a well-formed image has no end (Kind::Unknown or
+// valid == false).
+struct ExecutableImage {
+    enum class Kind { Unknown, Pe32, Elf };
+
+    Kind kind = Kind::Unknown;
+    bool valid = false;
+    std::uint64_t end = 0;  // first byte after the image, <= file size when valid
+};
+
+// PE: the end of the raw data of the last entry of the section table, the table
+// taken to follow a 32-bit PE header with the standard optional header.
+// ELF (32 or 64 bit, either byte order): the furthest end of the file header, the
+// program and section header tables, every segment and every section with file data.
+ExecutableImage FindExecutableImage(const std::uint8_t* data, std::size_t size);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <SimpleIni.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "skin/Picture.h"
+#include "skin/SkinPackage.h"
+#include "skin/SkinRecords.h"
+
+class PictureDecoder;
+class StartupReporter;
+
+// The skin: its package, the INI document "config/cg.txt" and the records read
+// from it. Read once at start; windows only read it afterwards (the game window
+// alone replaces the skey).
+class SkinConfig {
+public:
+    SkinConfig(StartupReporter& reporter, const PictureDecoder& decoder);
+
+    bool OpenPackage(const std::string& exePath) { return m_package.OpenExecutable(exePath, m_reporter); }
+    bool OpenPackageFile(const std::string& zipPath) { return m_package.OpenArchive(zipPath, m_reporter); }
+    bool LoadIni(const char* itemName);
+    bool ParseConfig();
+
+    const char* GetText(const char* section, const char* key, const char* defaultValue) const;
+    int GetInt(const char* section, const char* key, int defaultValue) const;
+
+    // Decoded picture; false (with a message only when the item is missing) on failure.
+    bool LoadImage(const char* itemName, Picture& picture);
+    // The launcher background: true as soon as the item exists; a picture that does
+    // not decode comes back empty (Picture::IsValid tells).
+    bool LoadGdiplusImage(const char* itemName, Picture& picture);
+
+    const char* GetGameHeader() const { return m_gameHeader; }
+    const std::vector<LinkEntry>& GetLinks() const { return m_links; }
+    const std::vector<GamePicEntry>& GetGamePics() const { return m_gamePics; }
+    const std::vector<GameButtonEntry>& GetGameButtons() const { return m_gameButtons; }
+    const GlobalSettings& GetGlobals() const { return m_globals; }
+    GlobalSettings& GetGlobals() { return m_globals; }
+    const std::vector<MenuEntry>& GetMenus() const { return m_menus; }
+    const std::vector<int>& GetEdgeImages() const { return m_edgeImages; }
+    SkinPackage& GetPackage() { return m_package; }
+
+private:
+    bool ReadPictureBytes(const char* itemName, std::vector<std::uint8_t>& bytes);
+    void ParseGlobals(int& linkCount);
+    void ParseLinks(int count);
+    void ParseMenus();
+    void ParseGamePics();
+    void ParseGameButtons();
+
+    StartupReporter& m_reporter;
+    const PictureDecoder& m_decoder;
+    CSimpleIniA m_ini;
+    SkinPackage m_package;
+    char m_gameHeader[64] = {};
+    std::vector<LinkEntry> m_links;
+    std::vector<GamePicEntry> m_gamePics;
+    std::vector<GameButtonEntry> m_gameButtons;
+    GlobalSettings m_globals;
+    std::vector<MenuEntry> m_menus;
+    std::vector<int> m_edgeImages;
+};

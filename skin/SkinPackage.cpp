@@ -1,0 +1,161 @@
+#include "skin/SkinPackage.h"
+
+#include <unzip.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "skin/ExecutableImage.h"
+#include "skin/StartupReporter.h"
+
+namespace {
+// Far above any real skin item; a damaged directory entry claiming more is refused
+// instead of being allocated.
+constexpr std::uint64_t kMaxItemSize = 64ull * 1024 * 1024;
+}  // namespace
+
+// minizip reads through these callbacks from the mapped bytes, so the archive is
+// never copied. The package's own offsets count from its first byte.
+struct SkinPackage::MemoryStream {
+    const std::uint8_t* data = nullptr;
+    std::uint64_t size = 0;
+    std::uint64_t position = 0;
+
+    static voidpf ZCALLBACK Open(voidpf opaque, const void*, int) { return opaque; }
+
+    static uLong ZCALLBACK Read(voidpf, voidpf stream, void* buffer, uLong size) {
+        auto* self = static_cast<MemoryStream*>(stream);
+        const std::uint64_t available = self->size - std::min(self->position, self->size);
+        const auto count = static_cast<uLong>(std::min<std::uint64_t>(size, available));
+        if (count > 0) std::memcpy(buffer, self->data + self->position, count);
+        self->position += count;
+        return count;
+    }
+
+    static uLong ZCALLBACK Write(voidpf, voidpf, const void*, uLong) { return 0; }
+
+    static ZPOS64_T ZCALLBACK Tell(voidpf, voidpf stream) {
+        return static_cast<MemoryStream*>(stream)->position;
+    }
+
+    static long ZCALLBACK Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+        auto* self = static_cast<MemoryStream*>(stream);
+        std::uint64_t base = 0;
+        if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = self->position;
+        else if (origin == ZLIB_FILEFUNC_SEEK_END) base = self->size;
+        else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
+        if (offset > self->size || base + offset > self->size) return -1;
+        self->position = base + offset;
+        return 0;
+    }
+
+    static int ZCALLBACK Close(voidpf, voidpf) { return 0; }
+    static int ZCALLBACK Error(voidpf, voidpf) { return 0; }
+};
+
+SkinPackage::SkinPackage() = default;
+
+SkinPackage::~SkinPackage() { CloseZip(); }
+
+bool SkinPackage::OpenMapped(const std::string& path, StartupReporter& reporter) {
+    CloseZip();
+    switch (m_file.Open(path)) {
+        case MappedFile::Result::Ok:
+            return true;
+        case MappedFile::Result::MappingFailed:
+            reporter.ReportStartupFailure(StartupMessage::kCreateMapFileFail);
+            return false;
+        case MappedFile::Result::OpenFailed:
+        case MappedFile::Result::ViewFailed:
+            return false;
+    }
+    return false;
+}
+
+bool SkinPackage::OpenExecutable(const std::string& exePath, StartupReporter& reporter) {
+    if (!OpenMapped(exePath, reporter)) return false;
+    const ExecutableImage image = FindExecutableImage(m_file.Data(), m_file.Size());
+    // A damaged or foreign file has no image end to start from: nothing appended.
+    if (!image.valid || image.end >= m_file.Size()) {
+        reporter.ReportStartupFailure(StartupMessage::kNoPackage);
+        return false;
+    }
+    return OpenZip(image.end, reporter);
+}
+
+bool SkinPackage::OpenArchive(const std::string& zipPath, StartupReporter& reporter) {
+    return OpenMapped(zipPath, reporter) && OpenZip(0, reporter);
+}
+
+bool SkinPackage::OpenZip(std::uint64_t offset, StartupReporter& reporter) {
+    m_stream = std::make_unique<MemoryStream>();
+    m_stream->data = m_file.Data() + offset;
+    m_stream->size = m_file.Size() - offset;
+
+    zlib_filefunc64_def io{};
+    io.zopen64_file = &MemoryStream::Open;
+    io.zread_file = &MemoryStream::Read;
+    io.zwrite_file = &MemoryStream::Write;
+    io.ztell64_file = &MemoryStream::Tell;
+    io.zseek64_file = &MemoryStream::Seek;
+    io.zclose_file = &MemoryStream::Close;
+    io.zerror_file = &MemoryStream::Error;
+    io.opaque = m_stream.get();
+
+    m_archive = unzOpen2_64("skin package", &io);
+    if (!m_archive) {
+        m_stream.reset();
+        reporter.ReportStartupFailure(StartupMessage::kOpenZipFail);
+        return false;
+    }
+    m_offset = offset;
+    m_length = m_stream->size;
+    return true;
+}
+
+void SkinPackage::CloseZip() {
+    if (m_archive) unzClose(m_archive);
+    m_archive = nullptr;
+    m_stream.reset();
+    m_file.Close();
+    m_offset = m_length = 0;
+}
+
+bool SkinPackage::HasItem(const std::string& name) {
+    return m_archive && unzLocateFile(m_archive, name.c_str(), 1) == UNZ_OK;
+}
+
+SkinPackage::ReadStatus SkinPackage::ReadItem(const std::string& name, std::vector<std::uint8_t>& contents) {
+    contents.clear();
+    if (!HasItem(name)) return ReadStatus::Missing;
+
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        info.uncompressed_size > kMaxItemSize || unzOpenCurrentFile(m_archive) != UNZ_OK) {
+        return ReadStatus::Damaged;
+    }
+    contents.resize(static_cast<std::size_t>(info.uncompressed_size));
+    int read = 0;
+    if (!contents.empty()) {
+        read = unzReadCurrentFile(m_archive, contents.data(), static_cast<unsigned>(contents.size()));
+    }
+    // Closing checks the CRC once the whole item has been read.
+    const bool complete = read == static_cast<int>(contents.size());
+    const bool intact = unzCloseCurrentFile(m_archive) == UNZ_OK;
+    if (complete && intact) return ReadStatus::Ok;
+    contents.clear();
+    return ReadStatus::Damaged;
+}
+
+std::vector<std::string> SkinPackage::ItemNames() {
+    std::vector<std::string> names;
+    if (!m_archive) return names;
+    for (int rc = unzGoToFirstFile(m_archive); rc == UNZ_OK; rc = unzGoToNextFile(m_archive)) {
+        char name[512] = {};
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK) {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "skin/MappedFile.h"
+
+class StartupReporter;
+
+// The skin package: a ZIP archive appended to the executable (or, for the skin
+// tool, a bare package file). It is read straight from the mapped file; only the
+// items asked for are inflated, each into a buffer of exactly its size.
+class SkinPackage {
+public:
+    enum class ReadStatus { Ok, Missing, Damaged };
+
+    SkinPackage();
+    ~SkinPackage();
+    SkinPackage(const SkinPackage&) = delete;
+    SkinPackage& operator=(const SkinPackage&) = delete;
+
+    // Finds the package after the executable image of the file at exePath and
+    // opens it; failures with a message go to the reporter.
+    bool OpenExecutable(const std::string& exePath, StartupReporter& reporter);
+    // Opens a file that is a package and nothing else.
+    bool OpenArchive(const std::string& zipPath, StartupReporter& reporter);
+
+    bool IsOpen() const { return m_archive != nullptr; }
+    // Exact, case-sensitive look-up of an item by its stored name.
+    ReadStatus ReadItem(const std::string& name, std::vector<std::uint8_t>& contents);
+    bool HasItem(const std::string& name);
+    // Stored names in archive order (directory entries included).
+    std::vector<std::string> ItemNames();
+
+    std::uint64_t Offset() const { return m_offset; }
+    std::uint64_t Length() const { return m_length; }
+
+private:
+    bool OpenMapped(const std::string& path, StartupReporter& reporter);
+    bool OpenZip(std::uint64_t offset, StartupReporter& reporter);
+    void CloseZip();
+
+    struct MemoryStream;
+    MappedFile m_file;
+    std::unique_ptr<MemoryStream> m_stream;
+    void* m_archive = nullptr;  // unzFile
+    std::uint64_t m_offset = 0;
+    std::uint64_t m_length = 0;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+// The records the skin's configuration is read into. Text fields have fixed
+// capacities (terminator included) and are filled with CopyFixedText.
+
+struct GlobalSettings {
+    int top = 0, left = 0, right = 0, bottom = 0;
+    int topLeftImage = 0, topRightImage = 0, bottomLeftImage = 0, bottomRight = 0;
+    int topImage = 0, leftImage = 0;
+    int logx = 0, logy = 0;
+    int titlex = 0, titley = 0, titleWidth = 0, titleHeight = 0;
+    int htmlHeadHeight = 0;
+    char title[128] = {};
+    char firstUrl[128] = {};
+    char notityTitle[64] = {};
+    char notifyCloseTitle[64] = {};
+    char clearFlashTitle[64] = {};
+    char clearFlashMsg[128] = {};
+    char versionUrl[128] = {};
+    char exeUrl[128] = {};
+    int port = 0;
+    char server[64] = {};
+    char version[64] = {};
+    char closeMsg[64] = {};
+    int titleColor = 0, loginCenterColor = 0, minGameWidth = 0, minGameHeight = 0;
+    char urlplatform[255] = {};
+    char platform[255] = {};
+    char gkey[255] = {};
+    char skey[255] = {};
+    char sign[255] = {};
+    // Host suffix that marks the game's own pages; empty means the built-in one.
+    char gameDomain[128] = {};
+};
+
+struct LinkEntry {
+    char url[256] = {};
+    int x = 0, y = 0, width = 0, height = 0, type = 0;
+};
+
+struct MenuEntry {
+    char title[32] = {};
+    int type = 0;
+    int shortCut = 0;
+};
+
+struct GamePicEntry {
+    int x = 0, y = 0, width = 0, height = 0, interval = 0, count = 0;
+};
+
+struct GameButtonEntry {
+    int x = 0, y = 0, type = 0, image = 0, color = 0, shortCut = 0;
+    char title[32] = {};
+    char url[256] = {};
+    char tips[32] = {};
+    int width = 0, height = 0;
+};

@@ -1,0 +1,86 @@
+#include "skin/SkinPackage.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestFiles.h"
+
+namespace {
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+struct OpenCase {
+    const char* what;
+    Bytes file;
+    std::vector<std::string> messages;
+};
+
+TEST(SkinPackage, FailuresShowTheirMessage) {
+    const Bytes zip = MakeZip({{"config/cg.txt", "x"}});
+    const OpenCase cases[] = {
+        {"PE with nothing appended", MakePe32(0x800), {"没有附加配置文件,请打包配置文件"}},
+        {"ELF with nothing appended", MakeElf64(0x200), {"没有附加配置文件,请打包配置文件"}},
+        {"PE with a non-ZIP tail", MakePe32(0x800) + "this is not a zip archive at all", {"OpenZip失败"}},
+        {"ELF with a truncated ZIP", MakeElf64(0x200) + zip.substr(0, zip.size() / 2), {"OpenZip失败"}},
+        {"empty file", "", {"CreateMapFile fail"}},
+        {"foreign file", "just some text" + zip, {"没有附加配置文件,请打包配置文件"}},
+        {"bad e_lfanew", Bytes("MZ") + Bytes(0x3A, '\0') + "\xF0\xFF\xFF\x7F" + zip, {"没有附加配置文件,请打包配置文件"}},
+    };
+    for (const OpenCase& c : cases) {
+        TempDir dir;
+        RecordingReporter reporter;
+        SkinPackage package;
+        EXPECT_FALSE(package.OpenExecutable(dir.Write("client", c.file), reporter)) << c.what;
+        EXPECT_EQ(reporter.messages, c.messages) << c.what;
+    }
+}
+
+TEST(SkinPackage, MissingExecutableFailsSilently) {
+    RecordingReporter reporter;
+    SkinPackage package;
+    EXPECT_FALSE(package.OpenExecutable("/nonexistent/client", reporter));
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST(SkinPackage, ReadsItemsAppendedToPeAndElf) {
+    const Bytes zip = MakeZip({{"config/", ""}, {"config/cg.txt", "[global]\r\n"}, {"extra/readme", "hi"}});
+    for (const Bytes& image : {MakePe32(0x800), MakeElf64(0x200)}) {
+        TempDir dir;
+        RecordingReporter reporter;
+        SkinPackage package;
+        ASSERT_TRUE(package.OpenExecutable(dir.Write("client", image + zip), reporter));
+        EXPECT_EQ(package.Offset(), image.size());
+        std::vector<std::uint8_t> contents;
+        EXPECT_EQ(package.ReadItem("config/cg.txt", contents), SkinPackage::ReadStatus::Ok);
+        EXPECT_EQ(Text(contents), "[global]\r\n");
+        EXPECT_EQ(package.ReadItem("extra/readme", contents), SkinPackage::ReadStatus::Ok);
+        EXPECT_EQ(Text(contents), "hi");
+        EXPECT_TRUE(reporter.messages.empty());
+    }
+}
+
+TEST(SkinPackage, NamesAreCaseSensitive) {
+    TempDir dir;
+    RecordingReporter reporter;
+    SkinPackage package;
+    ASSERT_TRUE(package.OpenArchive(dir.Write("skin.zip", MakeZip({{"config/cg.txt", "x"}})), reporter));
+    std::vector<std::uint8_t> contents;
+    EXPECT_EQ(package.ReadItem("config/CG.txt", contents), SkinPackage::ReadStatus::Missing);
+    EXPECT_EQ(package.ReadItem("Config/cg.txt", contents), SkinPackage::ReadStatus::Missing);
+    EXPECT_EQ(package.ReadItem("config/cg.txt", contents), SkinPackage::ReadStatus::Ok);
+}
+
+TEST(SkinPackage, DamagedItemDataIsReportedAsDamaged) {
+    const Bytes body(4000, 'a');
+    Bytes zip = MakeZip({{"config/cg.txt", body}});
+    // The deflated data starts after the 30-byte local header and the name.
+    zip[30 + 13 + 2] = static_cast<char>(zip[30 + 13 + 2] ^ 0x5A);
+    TempDir dir;
+    RecordingReporter reporter;
+    SkinPackage package;
+    ASSERT_TRUE(package.OpenArchive(dir.Write("skin.zip", zip), reporter));
+    std::vector<std::uint8_t> contents;
+    EXPECT_EQ(package.ReadItem("config/cg.txt", contents), SkinPackage::ReadStatus::Damaged);
+    EXPECT_TRUE(contents.empty());
+}
+
+}  // namespace
