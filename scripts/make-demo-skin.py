@@ -142,11 +142,13 @@ class Canvas:
                 if r:
                     self.blend(x, y, r[0], r[1])
 
-    def fill(self, sdf, paint, box=None, opacity=1.0):
+    def fill(self, sdf, paint, box=None, opacity=1.0, hard=False):
         def fn(x, y):
             cov = 0.5 - sdf(x, y)
-            if cov <= 0:
+            if cov <= 0 or (hard and cov < 0.5):
                 return None
+            if hard:
+                cov = 1.0
             return (paint(x, y) if callable(paint) else paint), opacity * min(cov, 1.0)
         self.field(fn, box)
 
@@ -154,9 +156,9 @@ class Canvas:
         """Soft halo outside a shape, fading to nothing at radius."""
         def fn(x, y):
             d = sdf(x, y)
-            if d >= radius:
+            if d <= 0 or d >= radius:
                 return None
-            t = 1 - max(d, 0.0) / radius
+            t = 1 - d / radius
             return rgb, peak * t * t
         self.field(fn, box)
 
@@ -189,7 +191,7 @@ def png_bytes(w, h, rgba):
     for y in range(h):
         row = rgba[y * stride:(y + 1) * stride]
         raw.append(1)  # "Sub" filter: neighbouring pixels of gradients are alike
-        raw += bytes([row[i] for i in range(4)])
+        raw += row[:4]
         raw += bytes([(row[i] - row[i - 4]) & 255 for i in range(4, stride)])
     return (b'\x89PNG\r\n\x1a\n' +
             chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
@@ -323,9 +325,9 @@ SECONDARY = [(WINE, (74, 9, 13), (190, 146, 76)),
              ((150, 34, 38), (100, 16, 20), (240, 204, 136))]
 # The flash alternates normal and hover, so hover must stand out.
 GM_LOOK = [SECONDARY[0], SECONDARY[1], ((214, 54, 50), (150, 24, 28), (255, 226, 160))]
-PANEL = [((70, 46, 24), (40, 24, 12), (176, 136, 64)),
-         ((30, 18, 8), (54, 34, 16), (139, 111, 47)),
-         ((100, 70, 34), (58, 36, 16), (232, 196, 120))]
+PANEL = [((96, 18, 24), (50, 6, 10), (176, 136, 64)),
+         ((36, 4, 7), (62, 8, 12), (139, 111, 47)),
+         ((136, 30, 34), (80, 12, 16), (232, 196, 120))]
 
 
 def chat_deco(c, k):
@@ -389,6 +391,7 @@ def black_bg(w, h):
 
 # [gamePicN] in number order: (name, states stacked "interval" apart)
 INTERVAL = 2
+SHEET_W = 320
 LOGO_X, LOGO_Y = 12, 15
 ICON_Y, ROW2_Y, SERVER_Y = 6, 46, 12
 
@@ -416,7 +419,7 @@ def game_pictures():
     return pics
 
 
-def pack(pics, width=320, gap=2):
+def pack(pics, width, gap=2):
     """Shelf packing in number order; returns rectangles and the sheet height."""
     rects, x, y, shelf = [], 0, 0, 0
     for _, states in pics:
@@ -430,8 +433,8 @@ def pack(pics, width=320, gap=2):
 
 
 def style_sheet(pics):
-    rects, height = pack(pics)
-    sheet = Canvas(320, height)
+    rects, height = pack(pics, SHEET_W)
+    sheet = Canvas(SHEET_W, height)
     for (x, y, w, h), (_, states) in zip(rects, pics):
         for k, img in enumerate(states):
             sheet.paste(img, x, y + k * (h + INTERVAL))
@@ -483,22 +486,22 @@ def launcher_background():
     body = inter(panel, lambda x, y: HEADER_B - y)
     header = inter(panel, lambda x, y: y - HEADER_B)
     c.glow(panel, (12, 2, 4), 14, 0.45)                                    # soft shadow in the margin
-    c.fill(body, radial((124, 26, 32), (34, 6, 12), ORB[0], ORB[1], 560), (x0, HEADER_B, x1, y1), 0.93)
+    c.fill(body, radial((124, 26, 32), (34, 6, 12), ORB[0], ORB[1], 560), (x0, HEADER_B, x1, y1), 0.95)
     c.fill(header, vgrad((60, 10, 16), (24, 5, 9), y0, HEADER_B), (x0, y0, x1, HEADER_B + 1), 0.62)
     c.fill(stroke(panel, 1.2), GOLD, opacity=0.55)
     c.fill(seg(x0 + 18, HEADER_B + 0.5, x1 - 18, HEADER_B + 0.5, 1),
            lambda x, y: lerp(GOLD, (60, 10, 16), abs(x - 450) / 430), (x0, HEADER_B - 1, x1, HEADER_B + 2), 0.9)
     draw_logo(c, 28, 18, 0.52)
     # Key art: a moon with rings, light rays and hills.
-    c.field(rays(ORB[0], ORB[1], 420, 14, body), (x0, HEADER_B, 520, y1))
+    c.field(rays(ORB[0], ORB[1], 420, 14, body), (x0, HEADER_B, x1, y1))
     c.glow(circle(*ORB, 62), (255, 190, 110), 70, 0.35, (ORB[0] - 140, ORB[1] - 140, ORB[0] + 140, ORB[1] + 140))
     c.fill(circle(*ORB, 62), radial(CREAM, (228, 154, 74), ORB[0] - 24, ORB[1] - 24, 110),
            (ORB[0] - 64, ORB[1] - 64, ORB[0] + 64, ORB[1] + 64))
     for r, w, op in ((90, 1.4, 0.55), (116, 1.0, 0.32), (146, 0.8, 0.18)):
         c.fill(stroke(circle(*ORB, r), w), GOLD, (ORB[0] - r - 2, ORB[1] - r - 2, ORB[0] + r + 2, ORB[1] + r + 2), op)
-    hills = [([(14, 380), (90, 350), (170, 392), (260, 338), (350, 384), (430, 352), (520, 396), (886, 396)], (72, 12, 20)),
-             ([(14, 430), (120, 398), (220, 440), (330, 404), (440, 446), (530, 416), (886, 416)], (46, 7, 13)),
-             ([(14, 478), (140, 456), (280, 486), (420, 460), (540, 482), (886, 482)], (30, 4, 9))]
+    hills = [([(14, 380), (90, 350), (170, 392), (260, 338), (350, 384), (430, 352), (520, 396), (640, 370), (760, 392), (886, 362)], (72, 12, 20)),
+             ([(14, 430), (120, 398), (220, 440), (330, 404), (440, 446), (530, 416), (680, 402), (800, 426), (886, 408)], (46, 7, 13)),
+             ([(14, 478), (140, 456), (280, 486), (420, 460), (540, 482), (700, 470), (886, 488)], (30, 4, 9))]
     for pts, col in hills:
         c.fill(inter(ridge(pts), body), col, (x0, 330, x1, y1))
     for sx, sy, sr in ((96, 130, 6), (402, 116, 8), (458, 206, 5), (74, 268, 4), (384, 312, 5), (180, 160, 3)):
@@ -515,18 +518,19 @@ def launcher_background():
     return c
 
 
-def launcher_button(bg, pos, size, draw, shape):
+def launcher_button(bg, pos, size, draw, shape, soft=True):
     """Cuts the background under the button and draws one state on it.
 
     The button is copied without its alpha and pure black is the colour key,
     so pixels outside the shape become black and nothing inside may be black.
+    A shape that is not soft keeps only its pixels covered more than half.
     """
     w, h = size
     c = bg.crop(pos[0], pos[1], w, h)
     draw(c)
     for y in range(h):
         for x in range(w):
-            if shape(x + 0.5, y + 0.5) >= 0.5:
+            if shape(x + 0.5, y + 0.5) >= (0.5 if soft else 0.0):
                 c.set(x, y, (0, 0, 0, 0))
             else:
                 r, g, b, _ = c.get(x, y)
@@ -569,9 +573,11 @@ def header_button_states(bg, pos, glyph, hot):
         def draw(c, back=back, ink=ink, o=o):
             if back:
                 c.fill(plate, back)
-            c.fill(glyph(o), ink)
-        # Without a plate only the glyph itself is kept over the header.
-        out.append(launcher_button(bg, pos, (32, 28), draw, plate if back else glyph(o)))
+            c.fill(glyph(o), ink, hard=not back)
+        # Without a plate only the glyph is kept, hard-edged: an anti-aliased
+        # rim would mix with the header's colour and show as a dark fringe
+        # over a light desktop.
+        out.append(launcher_button(bg, pos, (32, 28), draw, plate if back else glyph(o), soft=bool(back)))
     return out
 
 
@@ -607,7 +613,8 @@ GAME_BUTTONS = [
     (13, 490, SERVER_Y, 20, '选择服务器', '打开服务器列表窗口', '', CREAM_REF, 0),
 ]
 
-MENUS = [('退出游戏', 1, 12), ('清理缓存', 2, 10), ('全屏切换', 3, 11)]
+# (title, type, shortCut). Not F10: Windows sends it as a system key.
+MENUS = [('退出游戏', 1, 12), ('清理缓存', 2, 7), ('全屏切换', 3, 11)]
 
 # [linkN]: type, url, x, y, width, height; N also names the N_n/d/o pictures.
 LINKS = [
@@ -617,6 +624,11 @@ LINKS = [
     (2, '', MIN_BTN[0], MIN_BTN[1], 32, 28),     # empty url: nothing to open first
     (3, '', CLOSE_BTN[0], CLOSE_BTN[1], 32, 28),
 ]
+
+
+def kv(key, value):
+    value = str(value)
+    return key + ' =' + (' ' + value if value else '')
 
 
 def config_text(rects, counts):
@@ -650,18 +662,18 @@ def config_text(rects, counts):
         ('picCount', len(rects)), ('gameButtonCount', len(GAME_BUTTONS)),
     ]
     lines = ['; Demo skin, written by scripts/make-demo-skin.py: edit the script, not this file.',
-             '[global]'] + ['%s = %s' % kv for kv in g]
+             '[global]'] + [kv(k, v) for k, v in g]
     for n, (t, url, x, y, w, h) in enumerate(LINKS, 1):
-        lines += ['', '[link%d]' % n, 'type = %d' % t, 'url = ' + url,
+        lines += ['', '[link%d]' % n, 'type = %d' % t, kv('url', url),
                   'x = %d' % x, 'y = %d' % y, 'width = %d' % w, 'height = %d' % h]
     for n, (title, t, key) in enumerate(MENUS, 1):
-        lines += ['', '[menu%d]' % n, 'title = ' + title, 'type = %d' % t, 'shortCut = %d' % key]
+        lines += ['', '[menu%d]' % n, kv('title', title), 'type = %d' % t, 'shortCut = %d' % key]
     for n, ((x, y, w, h), count) in enumerate(zip(rects, counts), 1):
         lines += ['', '[gamePic%d]' % n, 'x = %d' % x, 'y = %d' % y, 'width = %d' % w, 'height = %d' % h,
                   'interval = %d' % (INTERVAL if count > 1 else 0), 'count = %d' % count]
     for n, (t, x, y, pic, title, tips, url, color, key) in enumerate(GAME_BUTTONS, 1):
         lines += ['', '[gamebutton%d]' % n, 'type = %d' % t, 'x = %d' % x, 'y = %d' % y,
-                  'image = %d' % pic, 'title = ' + title, 'tips = ' + tips, 'url = ' + url,
+                  'image = %d' % pic, kv('title', title), kv('tips', tips), kv('url', url),
                   'color = %d' % color, 'shortCut = %d' % key]
     return ('\r\n'.join(lines) + '\r\n').encode('gbk')
 
