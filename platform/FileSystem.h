@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;  // closes the file
+    virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+};
+
+// Files named by full paths in the platform's own form.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual char Separator() const = 0;  // '\\' or '/'
+    virtual bool Exists(const std::string& path) = 0;
+    virtual bool Delete(const std::string& path) = 0;
+    // Created anew (truncated), binary, write-only; null on failure.
+    virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;
+    // Up to maxBytes of the file's beginning; false when it cannot be opened.
+    virtual bool ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) = 0;
+    // Names (not paths) of the files in folder whose names end in suffix, in the
+    // order the file system lists them.
+    virtual bool ListFiles(const std::string& folder, const std::string& suffix,
+                           std::vector<std::string>& names) = 0;
+    virtual std::string CurrentDirectory() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+#include "platform/Http.h"
+#include "platform/System.h"
+#include "platform/Ui.h"
+#include "skin/Picture.h"
+
+namespace platform {
+
+// Everything the client's behaviour asks of the operating system. One object per
+// process, made by the backend's entry point and passed down; no globals.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Ui& GetUi() = 0;
+    virtual FileSystem& GetFiles() = 0;
+    virtual Http& GetHttp() = 0;
+    virtual System& GetSystem() = 0;
+    virtual TextCodec& GetText() = 0;
+    virtual const PictureDecoder& GetPictureDecoder() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// How the self-update swaps the executable on this platform: the script that
+// does it after the program has ended, and the names it leaves behind.
+struct ReplacementStyle {
+    enum class Script { Batch, Shell };
+    Script script = Script::Batch;
+    std::string scriptName;  // "Launcher_update.bat" / "Launcher_update.sh"
+    std::string backupName;  // "Launcher_back_up.exe" / "Launcher_back_up"
+};
+
+// Who may sign an update: the skin's setting, read by the platform's check.
+struct UpdateTrust {
+    std::string publisher;  // Windows: the signing certificate's subject name
+    std::string publicKey;  // elsewhere: the PEM public key of the detached signature
+};
+
+struct ProcessSpec {
+    std::string program;              // full path
+    std::vector<std::string> arguments;
+    bool hidden = false;              // no console or window
+    bool idlePriority = false;
+};
+
+// Process, shell and operating-system services.
+class System {
+public:
+    virtual ~System() = default;
+
+    virtual std::string ModulePath() = 0;     // the running executable
+    virtual std::string DesktopFolder() = 0;  // empty when unknown
+    virtual std::uint32_t TickCount() = 0;    // milliseconds since boot
+
+    virtual std::string ShortcutExtension() const = 0;  // ".lnk" / ".desktop"
+    virtual bool ResolveShortcut(const std::string& shortcutPath, std::string& target) = 0;
+    virtual bool CreateShortcut(const std::string& target, const std::string& shortcutPath,
+                                const std::string& iconPath) = 0;
+
+    // Opens an address with the desktop's default handler; failures are silent.
+    virtual void ShellOpen(const std::string& url) = 0;
+    virtual bool StartProcess(const ProcessSpec& spec) = 0;
+    // Ends the whole process at once, from any thread.
+    [[noreturn]] virtual void ExitProcess(int code) = 0;
+
+    // A worker thread of normal priority; the handle is not kept.
+    virtual bool StartThread(std::function<void()> work) = 0;
+
+    virtual ReplacementStyle Replacement() const = 0;
+    // Whether the file carries a valid signature of the trusted publisher. The
+    // file is checked as it is on disk when the call is made.
+    virtual bool VerifyUpdateSignature(const std::string& path, const UpdateTrust& trust) = 0;
+};
+
+// Conversions between the skin's code page (narrow texts inside the program),
+// the OEM code page used for page texts, and UTF-8/UTF-16.
+class TextCodec {
+public:
+    virtual ~TextCodec() = default;
+    virtual std::string AnsiToUtf8(const std::string& ansi) = 0;
+    virtual std::string Utf8ToAnsi(const std::string& utf8) = 0;
+    // false when a character has no form in the OEM code page.
+    virtual bool Utf16ToOem(const std::u16string& text, std::string& oem) = 0;
+    virtual std::u16string AnsiToUtf16(const std::string& ansi) = 0;
+};
+
+}  // namespace platform

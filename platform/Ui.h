@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Geometry.h"
+#include "platform/WebView.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+// Message box flags and answers, with their Windows values.
+namespace MessageBoxFlag {
+inline constexpr unsigned kOk = 0x0;
+inline constexpr unsigned kOkCancel = 0x1;
+inline constexpr unsigned kDefaultButton2 = 0x100;
+inline constexpr unsigned kSystemModal = 0x1000;
+inline constexpr unsigned kTaskModal = 0x2000;
+// The confirmation boxes: OK and Cancel, Cancel the default, no icon.
+inline constexpr unsigned kConfirm = kOkCancel | kDefaultButton2 | kSystemModal | kTaskModal;
+}  // namespace MessageBoxFlag
+
+enum class MessageBoxAnswer { Ok = 1, Cancel = 2 };
+
+struct TopLevelSpec {
+    Rect rect;
+    WindowId owner = 0;     // owned windows stay above their owner and go with it
+    bool visible = true;
+};
+
+struct ChildSpec {
+    Window* parent = nullptr;
+    Rect rect;              // in the parent's client coordinates
+    int controlId = 0;
+    bool visible = true;
+};
+
+// Windows, dialogs and the user-interface thread.
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    virtual Rect WorkArea() = 0;
+    // The outer rectangle of a captioned, framed window whose client area is
+    // clientRect (what the launcher centres before it drops its caption).
+    virtual Rect AdjustForCaptionFrame(const Rect& clientRect) = 0;
+
+    virtual std::unique_ptr<LayeredWindow> CreateLayeredWindow(const TopLevelSpec&, WindowEvents&) = 0;
+    // A window whose pixels of exactly keyColor are transparent and let input
+    // through to the window below.
+    virtual std::unique_ptr<Window> CreateColorKeyedWindow(const TopLevelSpec&, Color keyColor, WindowEvents&) = 0;
+    virtual std::unique_ptr<CustomView> CreateCustomView(const ChildSpec&, WindowEvents&) = 0;
+    virtual std::unique_ptr<WebView> CreateWebView(const ChildSpec&, WebViewEvents&) = 0;
+
+    // Runs the window modally until EndModal for it; nested runs are allowed.
+    virtual void RunModal(Window& window) = 0;
+    virtual void EndModal(Window& window) = 0;
+
+    // text and caption are UTF-8; owner may be 0.
+    virtual MessageBoxAnswer ShowMessageBox(WindowId owner, const std::string& text,
+                                            const std::string& caption, unsigned flags) = 0;
+
+    // Safe from any thread.
+    virtual void PostWindowMessage(WindowId window, unsigned message, std::uintptr_t wParam) = 0;
+};
+
+}  // namespace platform

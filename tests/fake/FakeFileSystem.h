@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace fake {
+
+// Files in memory, named by full paths with backslashes unless told otherwise.
+class FakeFileSystem : public platform::FileSystem {
+public:
+    char Separator() const override { return separator; }
+    bool Exists(const std::string& path) override;
+    bool Delete(const std::string& path) override;
+    std::unique_ptr<platform::OutputFile> Create(const std::string& path) override;
+    bool ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) override;
+    bool ListFiles(const std::string& folder, const std::string& suffix, std::vector<std::string>& names) override;
+    std::string CurrentDirectory() override { return currentDirectory; }
+
+    void Put(const std::string& path, const std::string& contents);
+    std::string Get(const std::string& path);
+
+    char separator = '\\';
+    std::string currentDirectory = "C:\\Games\\Demo";
+    std::set<std::string> uncreatable;  // Create fails for these
+    std::set<std::string> unreadable;   // ReadPrefix fails for these
+    std::set<std::string> undeletable;
+    std::vector<std::string> deleted;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> listingOrder;  // first-come order, as a directory lists
+
+private:
+    friend class FakeOutputFile;
+    std::recursive_mutex m_mutex;
+};
+
+}  // namespace fake

@@ -1,0 +1,42 @@
+#include "fake/FakeSystem.h"
+
+namespace fake {
+
+bool FakeSystem::ResolveShortcut(const std::string& shortcutPath, std::string& target) {
+    ++resolveCalls;
+    auto it = shortcuts.find(shortcutPath);
+    if (it == shortcuts.end() || brokenShortcuts.count(shortcutPath)) return false;
+    target = it->second;
+    return true;
+}
+
+bool FakeSystem::CreateShortcut(const std::string& target, const std::string& shortcutPath, const std::string&) {
+    createdShortcuts.emplace_back(target, shortcutPath);
+    shortcuts[shortcutPath] = target;
+    return true;
+}
+
+bool FakeSystem::StartProcess(const platform::ProcessSpec& spec) {
+    processes.push_back(spec);
+    return processesStart;
+}
+
+bool FakeSystem::StartThread(std::function<void()> work) {
+    threads.push_back(std::move(work));
+    return true;
+}
+
+void FakeSystem::RunThreads() {
+    auto pending = std::move(threads);
+    threads.clear();
+    for (auto& work : pending) work();
+}
+
+bool FakeSystem::VerifyUpdateSignature(const std::string& path, const platform::UpdateTrust& trust) {
+    verifications.emplace_back(path, trust);
+    if (onVerify) onVerify(path);
+    const bool trustConfigured = !trust.publisher.empty() || !trust.publicKey.empty();
+    return trustConfigured && signedFiles.count(path) > 0;
+}
+
+}  // namespace fake

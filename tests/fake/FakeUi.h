@@ -1,0 +1,82 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fake/FakeWindows.h"
+#include "platform/Ui.h"
+
+namespace fake {
+
+// Records windows and message boxes, runs modal loops through scripts the test
+// queues, and delivers posted messages when the test asks.
+class FakeUi : public platform::Ui {
+public:
+    platform::Rect WorkArea() override { return workArea; }
+    platform::Rect AdjustForCaptionFrame(const platform::Rect& r) override {
+        return {r.left - frame, r.top - frame - caption, r.right + frame, r.bottom + frame};
+    }
+    std::unique_ptr<platform::LayeredWindow> CreateLayeredWindow(const platform::TopLevelSpec&,
+                                                                 platform::WindowEvents&) override;
+    std::unique_ptr<platform::Window> CreateColorKeyedWindow(const platform::TopLevelSpec&, platform::Color,
+                                                             platform::WindowEvents&) override;
+    std::unique_ptr<platform::CustomView> CreateCustomView(const platform::ChildSpec&,
+                                                           platform::WindowEvents&) override;
+    std::unique_ptr<platform::WebView> CreateWebView(const platform::ChildSpec&, platform::WebViewEvents&) override;
+
+    void RunModal(platform::Window& window) override;
+    void EndModal(platform::Window& window) override;
+    platform::MessageBoxAnswer ShowMessageBox(platform::WindowId owner, const std::string& text,
+                                              const std::string& caption, unsigned flags) override;
+    void PostWindowMessage(platform::WindowId window, unsigned message, std::uintptr_t wParam) override;
+
+    // Delivers the posted messages queued so far to the windows that still exist.
+    void RunPosted();
+    // Fires a key at a window and its owners, as the real pre-translation walk does;
+    // returns whether some window swallowed it.
+    bool PressKey(platform::WindowId focused, const platform::KeyEvent& key);
+
+    // Live windows, newest last.
+    std::vector<FakeWindowState*> windows;
+    template <class T>
+    T* Find(WindowKind kind, int controlId = -1) const {
+        for (FakeWindowState* w : windows) {
+            if (w->kind == kind && (controlId < 0 || w->controlId == controlId)) return dynamic_cast<T*>(w);
+        }
+        return nullptr;
+    }
+    FakeWindowState* FindById(platform::WindowId id) const;
+    platform::WindowId NextId() { return ++m_lastId; }
+
+    struct MessageBox {
+        platform::WindowId owner;
+        std::string text, caption;
+        unsigned flags;
+    };
+    std::vector<MessageBox> messageBoxes;
+    std::deque<platform::MessageBoxAnswer> answers;  // default: Ok
+
+    // Each RunModal takes the next script; it runs with the window on screen.
+    std::deque<std::function<void(platform::Window&)>> modalScripts;
+    std::vector<platform::WindowId> modalRuns;
+    std::vector<platform::WindowId> endedModals;
+
+    platform::Rect workArea{0, 0, 1920, 1040};
+    int frame = 3;
+    int caption = 23;
+
+private:
+    struct Posted {
+        platform::WindowId window;
+        unsigned message;
+        std::uintptr_t wParam;
+    };
+    std::mutex m_postedMutex;
+    std::vector<Posted> m_posted;
+    platform::WindowId m_lastId = 0x1000;
+};
+
+}  // namespace fake

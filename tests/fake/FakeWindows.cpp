@@ -1,0 +1,120 @@
+#include "fake/FakeWindows.h"
+
+#include <algorithm>
+
+#include "fake/FakeUi.h"
+
+namespace fake {
+
+namespace {
+platform::MouseEvent Mouse(platform::MouseAction action, platform::Point p) {
+    platform::MouseEvent event;
+    event.action = action;
+    event.button = action == platform::MouseAction::Move || action == platform::MouseAction::Leave
+                       ? platform::MouseButton::None
+                       : platform::MouseButton::Left;
+    event.point = p;
+    return event;
+}
+}  // namespace
+
+void FakeCustomView::NotifyClicked() {
+    ++clicks;
+    auto* parentState = dynamic_cast<FakeWindowState*>(parent);
+    if (parentState && parentState->events) parentState->events->OnCommand(controlId);
+}
+
+void FakeCustomView::Press(platform::Point p) {
+    underPointer = true;
+    events->OnMouse(Mouse(platform::MouseAction::Down, p));
+}
+
+void FakeCustomView::MoveTo(platform::Point p, bool inside) {
+    underPointer = inside;
+    events->OnMouse(Mouse(platform::MouseAction::Move, p));
+}
+
+void FakeCustomView::Release(platform::Point p) { events->OnMouse(Mouse(platform::MouseAction::Up, p)); }
+
+void FakeCustomView::Leave() {
+    underPointer = false;
+    events->OnMouse(Mouse(platform::MouseAction::Leave, {}));
+}
+
+void FakeCustomView::DoubleClick(platform::Point p) {
+    underPointer = true;
+    events->OnMouse(Mouse(platform::MouseAction::DoubleClick, p));
+}
+
+void FakeCustomView::Click() {
+    Press();
+    Release();
+}
+
+FakeWebView::FakeWebView(FakeUi& owningUi, platform::WebViewEvents& sink, platform::Window* parentWindow,
+                         int control, const platform::Rect& initial, bool shown)
+    : FakeWindowBase(owningUi, WindowKind::WebView, nullptr, 0, parentWindow, control, initial, shown),
+      webEvents(sink) {}
+
+bool FakeWebView::InstallUiHandler(platform::DocumentId document, platform::DocHostUiHandler& handler) {
+    if (document == platform::kNoDocument) return false;
+    uiHandlers[document] = &handler;
+    return true;
+}
+
+bool FakeWebView::HasScript(platform::DocumentId document) const {
+    return document != platform::kNoDocument && document < m_nextDocument;
+}
+
+platform::ScriptCallResult FakeWebView::CallFunction(platform::DocumentId document, const std::string& name,
+                                                     const std::vector<std::string>& arguments) {
+    platform::ScriptCallResult result;
+    calls.push_back({document, name, arguments});
+    if (!HasScript(document)) {
+        result.status = platform::ScriptCallResult::Status::NoScript;
+        return result;
+    }
+    const auto& defined = functions[document];
+    if (std::find(defined.begin(), defined.end(), name) == defined.end()) {
+        result.status = platform::ScriptCallResult::Status::UnknownName;
+        result.errorText = "Unknown name.\r\n";
+        return result;
+    }
+    result.status = scriptFails ? platform::ScriptCallResult::Status::Failed : platform::ScriptCallResult::Status::Ok;
+    return result;
+}
+
+bool FakeWebView::FireBeforeNavigate(const std::string& url, platform::DocumentId frame) {
+    bool cancel = false;
+    webEvents.OnBeforeNavigate(frame, url, cancel);
+    return cancel;
+}
+
+platform::DocumentId FakeWebView::Load(const std::string& url, bool topLevel) {
+    if (FireBeforeNavigate(url)) return platform::kNoDocument;
+    const platform::DocumentId document = m_nextDocument++;
+    if (topLevel) topDocument = document;
+    webEvents.OnNavigateComplete(document, url);
+    webEvents.OnDocumentComplete(document, url, topLevel);
+    return document;
+}
+
+platform::DocumentId FakeWebView::LoadPage(const std::string& url) { return Load(url, true); }
+
+platform::DocumentId FakeWebView::LoadFrame(const std::string& url) { return Load(url, false); }
+
+void FakeWebView::DefineFunction(platform::DocumentId document, const std::string& name) {
+    functions[document].push_back(name);
+}
+
+bool FakeWebView::CallExternal(platform::DocumentId document, const std::u16string& name,
+                               const std::vector<platform::ScriptValue>& arguments) {
+    auto handler = uiHandlers.find(document);
+    if (handler == uiHandlers.end()) return false;
+    platform::ScriptExternal* external = handler->second->GetExternal();
+    if (!external || !external->HasName(name)) return false;
+    external->Invoke(name, arguments);
+    return true;
+}
+
+}  // namespace fake

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fake/FakeWindow.h"
+#include "platform/WebView.h"
+
+namespace fake {
+
+class FakeLayeredWindow : public FakeWindowBase<platform::LayeredWindow> {
+public:
+    using FakeWindowBase::FakeWindowBase;
+    void UpdateLayered(const Picture& pixels) override {
+        lastPicture = pixels;
+        ++renders;
+    }
+    void BeginMoveDrag() override { ++moveDrags; }
+
+    Picture lastPicture;
+    int renders = 0;
+    int moveDrags = 0;
+};
+
+class FakeColorKeyedWindow : public FakeWindowBase<platform::Window> {
+public:
+    using FakeWindowBase::FakeWindowBase;
+};
+
+class FakeCustomView : public FakeWindowBase<platform::CustomView> {
+public:
+    using FakeWindowBase::FakeWindowBase;
+    void SetCapture(bool capture) override { captured = capture; }
+    bool HasCapture() const override { return captured; }
+    bool IsUnderPointer() const override { return underPointer; }
+    bool SetToolTip(const std::string& value) override {
+        if (!toolTipsWork) return false;
+        toolTip = value;
+        return true;
+    }
+    void NotifyClicked() override;
+
+    // Test controls: fire pointer events like the real control would see them.
+    void Press(platform::Point p = {1, 1});
+    void MoveTo(platform::Point p, bool inside);
+    void Release(platform::Point p = {1, 1});
+    void Leave();
+    void DoubleClick(platform::Point p = {1, 1});
+    // A whole click: press and release inside.
+    void Click();
+
+    bool captured = false;
+    bool underPointer = false;
+    bool toolTipsWork = true;
+    std::string toolTip;
+    int clicks = 0;
+};
+
+// A web view whose documents the test loads and whose page functions the test
+// defines.
+class FakeWebView : public FakeWindowBase<platform::WebView> {
+public:
+    FakeWebView(FakeUi& ui, platform::WebViewEvents& webEvents, platform::Window* parent, int controlId,
+                const platform::Rect& rect, bool visible);
+
+    void Navigate(const std::string& url) override { navigations.push_back(url); }
+    void SetPageWidth(int width) override { pageWidth = width; }
+    void SetPageHeight(int height) override { pageHeight = height; }
+    void SetSilent(bool value) override { silent = value; }
+    platform::DocumentId TopDocument() const override { return topDocument; }
+    bool InstallUiHandler(platform::DocumentId document, platform::DocHostUiHandler& handler) override;
+    platform::ScriptCallResult CallFunction(platform::DocumentId document, const std::string& name,
+                                            const std::vector<std::string>& arguments) override;
+    bool HasScript(platform::DocumentId document) const override;
+
+    // Test controls. BeforeNavigate returns whether the host cancelled.
+    bool FireBeforeNavigate(const std::string& url, platform::DocumentId frame = platform::kNoDocument);
+    // Navigates (unless cancelled), creates the document and completes it.
+    platform::DocumentId LoadPage(const std::string& url);
+    platform::DocumentId LoadFrame(const std::string& url);
+    void DefineFunction(platform::DocumentId document, const std::string& name);
+    // The page calls window.external through the document's UI handler; false
+    // when the page finds no external object or the name is rejected.
+    bool CallExternal(platform::DocumentId document, const std::u16string& name,
+                      const std::vector<platform::ScriptValue>& arguments);
+
+    struct Call {
+        platform::DocumentId document;
+        std::string name;
+        std::vector<std::string> arguments;
+    };
+    platform::WebViewEvents& webEvents;
+    std::vector<std::string> navigations;
+    int pageWidth = -1;
+    int pageHeight = -1;
+    bool silent = false;
+    platform::DocumentId topDocument = platform::kNoDocument;
+    std::map<platform::DocumentId, platform::DocHostUiHandler*> uiHandlers;
+    std::map<platform::DocumentId, std::vector<std::string>> functions;
+    std::vector<Call> calls;
+    bool scriptFails = false;
+
+private:
+    platform::DocumentId Load(const std::string& url, bool topLevel);
+    platform::DocumentId m_nextDocument = 1;
+};
+
+}  // namespace fake
