@@ -77,10 +77,11 @@ platform::ScriptCallResult FakeWebView::CallFunction(platform::DocumentId docume
     const auto& defined = functions[document];
     if (std::find(defined.begin(), defined.end(), name) == defined.end()) {
         result.status = platform::ScriptCallResult::Status::UnknownName;
-        result.errorText = "Unknown name.\r\n";
+        result.errorText = unknownNameText;
         return result;
     }
     result.status = scriptFails ? platform::ScriptCallResult::Status::Failed : platform::ScriptCallResult::Status::Ok;
+    if (!scriptFails) result.value = returnValue;
     return result;
 }
 

@@ -40,6 +40,10 @@ public:
         return true;
     }
     void NotifyClicked() override;
+    void SetShape(const std::vector<platform::Rect>& region) override {
+        shape = region;
+        shaped = true;
+    }
 
     // Test controls: fire pointer events like the real control would see them.
     void Press(platform::Point p = {1, 1});
@@ -55,6 +59,8 @@ public:
     bool toolTipsWork = true;
     std::string toolTip;
     int clicks = 0;
+    bool shaped = false;
+    std::vector<platform::Rect> shape;
 };
 
 // A web view whose documents the test loads and whose page functions the test
@@ -100,6 +106,10 @@ public:
     std::map<platform::DocumentId, std::vector<std::string>> functions;
     std::vector<Call> calls;
     bool scriptFails = false;
+    // The system's message for an unknown name; empty: the system has none.
+    std::string unknownNameText = "Unknown name.\r\n";
+    // What a successful call returns.
+    platform::ScriptValue returnValue;
 
 private:
     platform::DocumentId Load(const std::string& url, bool topLevel);
