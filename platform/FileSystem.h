@@ -14,6 +14,13 @@ public:
     virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
 };
 
+// Keeps a file from being written, deleted or renamed by anyone while it lives;
+// the process's end releases it too.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+
 // Files named by full paths in the platform's own form.
 class FileSystem {
 public:
@@ -30,6 +37,9 @@ public:
     virtual bool ListFiles(const std::string& folder, const std::string& suffix,
                            std::vector<std::string>& names) = 0;
     virtual std::string CurrentDirectory() = 0;
+    // Opens an existing file for reading and denies writers, deleters and
+    // renamers until the lock ends; null when that cannot be had.
+    virtual std::unique_ptr<FileLock> LockFileForSwap(const std::string& path) = 0;
 };
 
 }  // namespace platform

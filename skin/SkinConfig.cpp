@@ -119,6 +119,8 @@ void SkinConfig::ParseGlobals(int& linkCount) {
     CopyFixedText(g.server, GetText(kGlobal, "server", ""));
     CopyFixedText(g.version, GetText(kGlobal, "version", ""));
     CopyFixedText(g.gameDomain, GetText(kGlobal, "gameDomain", ""));
+    CopyFixedText(g.updatePublisher, GetText(kGlobal, "updatePublisher", ""));
+    CopyFixedText(g.updatePublicKey, GetText(kGlobal, "updatePublicKey", ""));
 
     const IntKey placeKeys[] = {
         {"port", &g.port, 80}, {"logx", &g.logx, 0}, {"logy", &g.logy, 0},

@@ -30,6 +30,12 @@ struct GlobalSettings {
     char sign[255] = {};
     // Host suffix that marks the game's own pages; empty means the built-in one.
     char gameDomain[128] = {};
+    // Who may sign an update. Windows: the subject common name of the signing
+    // certificate. Elsewhere: the public key of the detached "<file>.sig", as its
+    // base64 body on one line, or as the whole PEM text with its line breaks
+    // written as a literal "\n". Both empty: updates are never installed.
+    char updatePublisher[256] = {};
+    char updatePublicKey[1024] = {};
 };
 
 struct LinkEntry {

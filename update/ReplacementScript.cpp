@@ -23,7 +23,49 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Inside single quotes sh takes every byte literally except the closing quote,
+// which is written as quote, backslash-quote, quote. Control characters (line
+// breaks above all) are refused: a script line must stay one line.
+bool SingleQuote(const std::string& text, std::string& quoted) {
+    quoted = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) return false;
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
+    }
+    quoted += '\'';
+    return true;
+}
+
+// Absolute, so that no path can be read as an option of mv or chmod.
+bool QuoteAbsolutePath(const std::string& path, std::string& quoted) {
+    return !path.empty() && path[0] == '/' && SingleQuote(path, quoted);
+}
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 }  // namespace
+
+bool BuildReplacementShellScript(const std::string& programPath, const std::string& downloadedPath,
+                                 const std::string& backupName, std::string& script) {
+    std::string program, downloaded, backup;
+    if (!IsPlainFileName(backupName) || !QuoteAbsolutePath(programPath, program) ||
+        !QuoteAbsolutePath(downloadedPath, downloaded) ||
+        !QuoteAbsolutePath(programPath.substr(0, programPath.rfind('/') + 1) + backupName, backup)) {
+        return false;
+    }
+    script = "#!/bin/sh\n";
+    script += "sleep 1\n";
+    // A download is written without the execute bit.
+    script += "chmod +x " + downloaded + "\n";
+    script += "mv -f " + program + " " + backup + "\n";
+    script += "mv -f " + downloaded + " " + program + "\n";
+    script += "exec " + program + "\n";
+    return true;
+}
 
 bool BuildReplacementBatch(const std::string& programPath, const std::string& downloadedPath,
                            std::string& batch) {

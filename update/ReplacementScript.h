@@ -11,3 +11,11 @@ inline constexpr const char* kBackupExecutableName = "Launcher_back_up.exe";
 // Returns false, writing nothing, for a path the batch cannot carry safely.
 bool BuildReplacementBatch(const std::string& programPath, const std::string& downloadedPath,
                            std::string& batch);
+
+// The POSIX sh twin of the batch: pause, make the download executable, move the
+// program to backupName in its own folder, move the download to the program's
+// path, exec that path. Paths are single-quoted (a ' inside is written '\''). Returns
+// false, writing nothing, unless both paths are absolute and free of control
+// characters and backupName is a plain file name.
+bool BuildReplacementShellScript(const std::string& programPath, const std::string& downloadedPath,
+                                 const std::string& backupName, std::string& script);

@@ -40,3 +40,8 @@ std::string FileNameOfPath(const std::string& path) {
     const std::string::size_type slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+std::string ExecutableName(const std::string& path) {
+    const std::string name = FileNameOfPath(path);
+    return name.substr(0, name.find_last_of('.'));
+}

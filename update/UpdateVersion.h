@@ -21,3 +21,7 @@ std::string BuildUpdateUrl(const std::string& server, int port, const std::strin
 
 // The part after the last "/" or "\", or the whole text when there is none.
 std::string FileNameOfPath(const std::string& path);
+
+// The program's name as the player knows it: the file name without folder and
+// extension ("C:\\Games\\Launcher.exe" gives "Launcher").
+std::string ExecutableName(const std::string& path);

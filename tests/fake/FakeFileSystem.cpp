@@ -10,8 +10,25 @@ public:
     FakeOutputFile(FakeFileSystem& files, std::string path) : m_files(files), m_path(std::move(path)) {}
     bool Write(const std::uint8_t* data, std::size_t size) override {
         std::lock_guard<std::recursive_mutex> lock(m_files.m_mutex);
+        if (m_files.locked.count(m_path)) return false;
         m_files.files[m_path].append(reinterpret_cast<const char*>(data), size);
         return true;
+    }
+
+private:
+    FakeFileSystem& m_files;
+    std::string m_path;
+};
+
+// Holds a path in FakeFileSystem::locked while it lives.
+class FakeFileLock : public platform::FileLock {
+public:
+    FakeFileLock(FakeFileSystem& files, std::string path) : m_files(files), m_path(std::move(path)) {
+        m_files.locked.insert(m_path);
+    }
+    ~FakeFileLock() override {
+        std::lock_guard<std::recursive_mutex> lock(m_files.m_mutex);
+        m_files.locked.erase(m_files.locked.find(m_path));
     }
 
 private:
@@ -26,7 +43,7 @@ bool FakeFileSystem::Exists(const std::string& path) {
 
 bool FakeFileSystem::Delete(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (undeletable.count(path) || !files.erase(path)) return false;
+    if (undeletable.count(path) || locked.count(path) || !files.erase(path)) return false;
     deleted.push_back(path);
     listingOrder.erase(std::remove(listingOrder.begin(), listingOrder.end(), path), listingOrder.end());
     return true;
@@ -34,7 +51,7 @@ bool FakeFileSystem::Delete(const std::string& path) {
 
 std::unique_ptr<platform::OutputFile> FakeFileSystem::Create(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (uncreatable.count(path)) return nullptr;
+    if (uncreatable.count(path) || locked.count(path)) return nullptr;
     Put(path, "");
     return std::make_unique<FakeOutputFile>(*this, path);
 }
@@ -60,6 +77,12 @@ bool FakeFileSystem::ListFiles(const std::string& folder, const std::string& suf
         }
     }
     return true;
+}
+
+std::unique_ptr<platform::FileLock> FakeFileSystem::LockFileForSwap(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!files.count(path) || unlockable.count(path)) return nullptr;
+    return std::make_unique<FakeFileLock>(*this, path);
 }
 
 void FakeFileSystem::Put(const std::string& path, const std::string& contents) {

@@ -20,6 +20,7 @@ public:
     bool ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) override;
     bool ListFiles(const std::string& folder, const std::string& suffix, std::vector<std::string>& names) override;
     std::string CurrentDirectory() override { return currentDirectory; }
+    std::unique_ptr<platform::FileLock> LockFileForSwap(const std::string& path) override;
 
     void Put(const std::string& path, const std::string& contents);
     std::string Get(const std::string& path);
@@ -32,9 +33,12 @@ public:
     std::vector<std::string> deleted;
     std::map<std::string, std::string> files;
     std::vector<std::string> listingOrder;  // first-come order, as a directory lists
+    std::set<std::string> unlockable;          // LockFileForSwap fails for these
+    std::multiset<std::string> locked;         // paths under a live lock: no Create, Delete or Write
 
 private:
     friend class FakeOutputFile;
+    friend class FakeFileLock;
     std::recursive_mutex m_mutex;
 };
 

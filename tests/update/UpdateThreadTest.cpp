@@ -1,0 +1,279 @@
+#include "update/UpdateThread.h"
+
+#include <gtest/gtest.h>
+
+#include "fake/FakePlatform.h"
+#include "update/UpdateTestSupport.h"
+
+namespace {
+
+const std::string kVersionAddress = "http://update.example:80/update/version.txt";
+const std::string kExeAddress = "http://update.example:80/update/Launcher.exe";
+const std::string kVersionFile = "C:\\Games\\Demo\\4093125version.txt";
+const std::string kExeFile = "C:\\Games\\Demo\\4093125Launcher.exe";
+const std::string kBatchFile = "C:\\Games\\Demo\\Launcher_update.bat";
+const std::string kNewExe = "MZ the new build";
+
+// A launcher window that notes its posts, a task for it, and the run of its thread.
+class UpdateFixture : public ::testing::Test {
+protected:
+    UpdateFixture() {
+        platform.http.answers[kVersionAddress].body = "1.10\r\n";
+        platform.http.answers[kExeAddress].body = kNewExe;
+        platform.system.signedFiles.insert(kExeFile);
+        trust.publisher = "Demo Games Ltd";
+    }
+
+    // Runs the thread to its end and delivers what it posted.
+    std::vector<PostedMessages::Message> Run() {
+        task = std::make_shared<const UpdateTask>(window->Id(), localVersion, "update.example", 80,
+                                                  "/update/version.txt", "/update/Launcher.exe", downloadDir, trust);
+        EXPECT_TRUE(StartUpdateThread(task, platform));
+        try {
+            platform.system.RunThreads();
+        } catch (const fake::ProcessExit& exit) {
+            exitCode = exit.code;
+        }
+        platform.ui.RunPosted();
+        return posted.messages;
+    }
+
+    // The one outcome posted, checked to carry the task.
+    unsigned Outcome() {
+        const auto messages = Run();
+        EXPECT_EQ(messages.size(), 1u);
+        if (messages.size() != 1) return ~0u;
+        EXPECT_EQ(messages[0].wParam, reinterpret_cast<std::uintptr_t>(task.get()));
+        return messages[0].message;
+    }
+
+    bool ExeRequested() const {
+        for (const auto& request : platform.http.requests) {
+            if (request.url == kExeAddress) return true;
+        }
+        return false;
+    }
+
+    fake::FakePlatform platform;
+    PostedMessages posted;
+    std::unique_ptr<platform::Window> window = platform.ui.CreateColorKeyedWindow({}, 0, posted);
+    std::string localVersion = "1.9";
+    std::string downloadDir = "C:\\Games\\Demo";
+    platform::UpdateTrust trust;
+    std::shared_ptr<const UpdateTask> task;
+    int exitCode = -1;
+};
+
+TEST_F(UpdateFixture, ANewerSignedBuildIsSwappedInByTheBatchThenTheProcessEnds) {
+    bool lockedWhileChecked = false;
+    platform.system.onVerify = [&](const std::string& path) {
+        lockedWhileChecked = platform.files.locked.count(path) == 1 && !platform.files.Create(path);
+    };
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(lockedWhileChecked);
+    ASSERT_EQ(platform.system.verifications.size(), 1u);
+    EXPECT_EQ(platform.system.verifications[0].first, kExeFile);
+    EXPECT_EQ(platform.system.verifications[0].second.publisher, "Demo Games Ltd");
+    EXPECT_FALSE(platform.files.Exists(kVersionFile));
+    EXPECT_EQ(platform.files.Get(kExeFile), kNewExe);
+    EXPECT_EQ(platform.files.Get(kBatchFile),
+              "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+              "rename \"C:\\\\Games\\\\Demo\\\\Launcher.exe\" \"Launcher_back_up.exe\"\r\n"
+              "rename  \"C:\\\\Games\\\\Demo\\\\4093125Launcher.exe\" \"Launcher.exe\"\r\n"
+              "\"C:\\\\Games\\\\Demo\\\\Launcher.exe\"\r\n");
+    ASSERT_EQ(platform.system.processes.size(), 1u);
+    const platform::ProcessSpec& started = platform.system.processes[0];
+    EXPECT_EQ(started.program, kBatchFile);
+    EXPECT_TRUE(started.arguments.empty());
+    EXPECT_TRUE(started.hidden);
+    EXPECT_TRUE(started.idlePriority);
+}
+
+TEST_F(UpdateFixture, TheServerVersionDecides) {
+    struct Case { const char* local; const char* versionFile; bool updates; };
+    const Case cases[] = {
+        {"1.9", "1.10", true},
+        {"2.0", "1.9", false},
+        {"1.2", "1.2.5", false},
+        {"1.2", "1.3\r\n0.1\r\n", true},
+        {"1.3", "1.3\r\n9.9\r\n", false},
+        {"1.3", "1.3\n9.9", false},
+        {"", "0.1", true},
+        {"", "0.0", false},
+        {"1.0", "", false},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform p;
+        p.http.answers[kVersionAddress].body = c.versionFile;
+        p.http.answers[kExeAddress].body = kNewExe;
+        p.system.signedFiles.insert(kExeFile);
+        PostedMessages messages;
+        auto w = p.ui.CreateColorKeyedWindow({}, 0, messages);
+        const UpdateTask t(w->Id(), c.local, "update.example", 80, "/update/version.txt", "/update/Launcher.exe",
+                           "C:\\Games\\Demo", trust);
+        bool exited = false;
+        try {
+            UpdateThreadProc(t, p);
+        } catch (const fake::ProcessExit&) {
+            exited = true;
+        }
+        p.ui.RunPosted();
+        EXPECT_EQ(exited, c.updates) << c.local << " -> " << c.versionFile;
+        EXPECT_EQ(p.http.requests.size(), c.updates ? 2u : 1u) << c.local << " -> " << c.versionFile;
+        EXPECT_FALSE(p.files.Exists(kVersionFile));
+        if (!c.updates) {
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].message, UpdateOutcome::kUpToDate);
+        }
+    }
+}
+
+TEST_F(UpdateFixture, OnlyTheFirst126CharactersOfTheLineCount) {
+    // 126 characters of zeros end in "0"; the "5" that would make it newer is the 127th.
+    platform.http.answers[kVersionAddress].body = "1." + std::string(124, '0') + "5";
+    localVersion = "1.0";
+    EXPECT_EQ(Outcome(), UpdateOutcome::kUpToDate);
+}
+
+TEST_F(UpdateFixture, VersionFileNotDownloaded) {
+    platform.http.Answer404(kVersionAddress);
+    EXPECT_EQ(Outcome(), UpdateOutcome::kVersionDownloadFailed);
+    EXPECT_TRUE(platform.files.Exists(kVersionFile));  // the empty file stays
+    EXPECT_EQ(platform.files.Get(kVersionFile), "");
+    EXPECT_FALSE(ExeRequested());
+}
+
+TEST_F(UpdateFixture, VersionFileInternetErrorOrOversizeDeletesIt) {
+    fake::FakeHttp::Answer broken;
+    broken.body = "1.10";
+    broken.errorAfter = 2;
+    fake::FakeHttp::Answer endless;
+    endless.body = "9";
+    endless.repeatBody = 1u << 20;
+    for (const auto& answer : {broken, endless}) {
+        fake::FakePlatform p;
+        p.http.answers[kVersionAddress] = answer;
+        PostedMessages messages;
+        auto w = p.ui.CreateColorKeyedWindow({}, 0, messages);
+        UpdateThreadProc(UpdateTask(w->Id(), "1.0", "update.example", 80, "/update/version.txt",
+                                    "/update/Launcher.exe", "C:\\Games\\Demo", trust),
+                         p);
+        p.ui.RunPosted();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].message, UpdateOutcome::kVersionDownloadFailed);
+        EXPECT_FALSE(p.files.Exists(kVersionFile));
+    }
+    // Without any answer at all (no server): nothing is left either.
+    platform.http.answers.erase(kVersionAddress);
+    EXPECT_EQ(Outcome(), UpdateOutcome::kVersionDownloadFailed);
+    EXPECT_FALSE(platform.files.Exists(kVersionFile));
+}
+
+TEST_F(UpdateFixture, VersionFileThatCannotBeOpenedIsDeleted) {
+    platform.files.unreadable.insert(kVersionFile);
+    EXPECT_EQ(Outcome(), UpdateOutcome::kVersionFileUnreadable);
+    EXPECT_FALSE(platform.files.Exists(kVersionFile));
+    EXPECT_FALSE(ExeRequested());
+}
+
+TEST_F(UpdateFixture, ExecutableNotDownloaded) {
+    platform.http.Answer404(kExeAddress);
+    EXPECT_EQ(Outcome(), UpdateOutcome::kExecutableRejected);
+    EXPECT_EQ(platform.files.Get(kExeFile), "");
+    EXPECT_TRUE(platform.system.verifications.empty());
+    EXPECT_TRUE(platform.system.processes.empty());
+}
+
+TEST_F(UpdateFixture, OversizedExecutableIsDeleted) {
+    fake::FakeHttp::Answer huge;
+    huge.body = std::string(1 << 20, 'M');
+    huge.chunk = 1 << 20;
+    huge.repeatBody = 65;  // 65 MiB
+    platform.http.answers[kExeAddress] = huge;
+    EXPECT_EQ(Outcome(), UpdateOutcome::kExecutableRejected);
+    EXPECT_FALSE(platform.files.Exists(kExeFile));
+    EXPECT_TRUE(platform.system.verifications.empty());
+}
+
+TEST_F(UpdateFixture, UnsignedExecutableIsDeletedAndNothingReplaced) {
+    platform.system.signedFiles.clear();
+    EXPECT_EQ(Outcome(), UpdateOutcome::kExecutableRejected);
+    EXPECT_FALSE(platform.files.Exists(kExeFile));
+    EXPECT_FALSE(platform.files.Exists(kBatchFile));
+    EXPECT_TRUE(platform.system.processes.empty());
+    EXPECT_EQ(exitCode, -1);
+    EXPECT_TRUE(platform.files.locked.empty());
+}
+
+TEST_F(UpdateFixture, ExecutableThatCannotBeLockedIsNotTrusted) {
+    platform.files.unlockable.insert(kExeFile);
+    EXPECT_EQ(Outcome(), UpdateOutcome::kExecutableRejected);
+    EXPECT_FALSE(platform.files.Exists(kExeFile));
+    EXPECT_TRUE(platform.system.processes.empty());
+}
+
+TEST_F(UpdateFixture, WithoutAConfiguredPublisherNothingIsEverInstalled) {
+    trust = {};
+    EXPECT_EQ(Outcome(), UpdateOutcome::kExecutableRejected);
+    EXPECT_FALSE(ExeRequested());
+    EXPECT_TRUE(platform.system.processes.empty());
+}
+
+TEST_F(UpdateFixture, ScriptThatCannotBeWrittenKeepsTheDownload) {
+    platform.files.uncreatable.insert(kBatchFile);
+    EXPECT_EQ(Outcome(), UpdateOutcome::kScriptNotWritten);
+    EXPECT_EQ(platform.files.Get(kExeFile), kNewExe);
+    EXPECT_TRUE(platform.system.processes.empty());
+    EXPECT_EQ(exitCode, -1);
+    EXPECT_TRUE(platform.files.locked.empty());
+}
+
+TEST_F(UpdateFixture, DownloadOutsideTheProgramsFolderIsNotSwapped) {
+    // The batch would rename the download within its own folder and leave the
+    // program's path empty: refused instead.
+    platform.files.currentDirectory = "D:\\Elsewhere";
+    downloadDir = "D:\\Elsewhere";
+    const std::string download = "D:\\Elsewhere\\4093125Launcher.exe";
+    platform.system.signedFiles.insert(download);
+    EXPECT_EQ(Outcome(), UpdateOutcome::kScriptNotWritten);
+    EXPECT_EQ(platform.files.Get(download), kNewExe);
+    EXPECT_FALSE(platform.files.Exists("D:\\Elsewhere\\Launcher_update.bat"));
+    EXPECT_TRUE(platform.system.processes.empty());
+}
+
+TEST_F(UpdateFixture, ProgramsFolderAsDownloadFolderWorksFromAnyCurrentDirectory) {
+    platform.files.currentDirectory = "D:\\Elsewhere";
+    downloadDir = UpdateDownloadFolder(platform.system.ModulePath());
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(platform.files.Get(kExeFile), kNewExe);
+    const std::string batch = platform.files.Get("D:\\Elsewhere\\Launcher_update.bat");
+    EXPECT_NE(batch.find("rename  \"C:\\\\Games\\\\Demo\\\\4093125Launcher.exe\" \"Launcher.exe\""),
+              std::string::npos);
+}
+
+TEST_F(UpdateFixture, RequestsCarryTheirLimits) {
+    Run();
+    ASSERT_EQ(platform.http.requests.size(), 2u);
+    const platform::HttpRequest& version = platform.http.requests[0];
+    const platform::HttpRequest& exe = platform.http.requests[1];
+    EXPECT_EQ(version.url, kVersionAddress);
+    EXPECT_EQ(exe.url, kExeAddress);
+    for (const platform::HttpRequest* request : {&version, &exe}) {
+        EXPECT_TRUE(request->reload);
+        EXPECT_EQ(request->userAgent, "Launcher");
+        EXPECT_EQ(request->connectTimeoutMs, 15000);
+    }
+    EXPECT_EQ(version.totalTimeoutMs, 30000);
+    EXPECT_EQ(exe.totalTimeoutMs, 30 * 60 * 1000);
+}
+
+TEST_F(UpdateFixture, ServerWithTheSchemeInCapitalsGetsNoSecondScheme) {
+    const UpdateTask t(window->Id(), "1.0", "HTTP://update.example", 8080, "/v.txt", "/L.exe", downloadDir, trust);
+    UpdateThreadProc(t, platform);
+    ASSERT_EQ(platform.http.requests.size(), 1u);
+    EXPECT_EQ(platform.http.requests[0].url, "HTTP://update.example:8080/v.txt");
+}
+
+}  // namespace

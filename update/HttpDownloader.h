@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/Http.h"
+
+// Bounds of one transfer, so that an endless or stalled server can neither fill
+// the disk nor hold the update thread forever. A longer body fails the transfer.
+struct DownloadLimits {
+    std::uint64_t maxBytes;
+    int connectTimeoutMs;
+    int totalTimeoutMs;
+};
+
+// A connection is made in well under 15 s when the server is there at all, proxies
+// included. Thirty minutes for 64 MiB still allows an average of 37 KB/s, far more
+// time than an executable of a few MiB needs on a slow line.
+inline constexpr DownloadLimits kExecutableLimits{64ull * 1024 * 1024, 15000, 30 * 60 * 1000};
+// The version file is one short line: 4 KiB is plenty and half a minute generous.
+inline constexpr DownloadLimits kVersionFileLimits{4096, 15000, 30000};
+
+// One transfer of an address into a local file.
+class HttpDownloader {
+public:
+    static constexpr int kErrorCannotCreate = 4;
+    static constexpr std::size_t kPieceSize = 1023;
+
+    HttpDownloader(platform::Http& http, platform::FileSystem& files) : m_http(http), m_files(files) {}
+
+    void SetSource(const std::string& url, const std::string& path);
+    void SetLimits(const DownloadLimits& limits) { m_limits = limits; }
+    void SetUserAgent(const std::string& userAgent) { m_userAgent = userAgent; }
+
+    // Open, read the status, create the file, and on a 2xx status copy the body
+    // into it. A status outside 2xx leaves the empty file; an internet error, a
+    // failed write or a body over the limit deletes it. True once done.
+    bool Download();
+
+    int GetError() const { return m_error; }
+    bool IsDone() const { return m_done; }
+
+private:
+    bool FailAndDelete();
+
+    platform::Http& m_http;
+    platform::FileSystem& m_files;
+    std::string m_url;
+    std::string m_path;
+    std::string m_userAgent;
+    DownloadLimits m_limits = kExecutableLimits;
+    int m_error = 0;
+    bool m_done = false;
+};

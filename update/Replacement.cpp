@@ -1,0 +1,73 @@
+#include "update/Replacement.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "update/ReplacementScript.h"
+
+namespace {
+
+std::string FolderOf(const std::string& path, char separator) {
+    const std::string::size_type last = path.rfind(separator);
+    return last == std::string::npos ? std::string() : path.substr(0, last);
+}
+
+bool SameFolder(const std::string& a, const std::string& b, bool ignoreCase) {
+    if (a.size() != b.size()) return false;
+    if (!ignoreCase) return a == b;
+    return std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The script's first rename cannot replace a backup left by an earlier update
+// (start-up only clears the current directory's): without this the update would
+// never take and would run again at every start.
+bool ClearStaleBackup(platform::FileSystem& files, const std::string& backupPath, const std::string& programPath) {
+    if (backupPath == programPath) return false;  // the script would move the program onto itself
+    return !files.Exists(backupPath) || files.Delete(backupPath);
+}
+
+bool WriteScript(platform::FileSystem& files, const std::string& path, const std::string& text) {
+    std::unique_ptr<platform::OutputFile> file = files.Create(path);
+    if (!file) return false;
+    if (file->Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) return true;
+    file.reset();
+    files.Delete(path);
+    return false;
+}
+
+}  // namespace
+
+bool RunReplacement(const std::string& downloadedPath, platform::Platform& platform) {
+    platform::FileSystem& files = platform.GetFiles();
+    platform::System& system = platform.GetSystem();
+    const platform::ReplacementStyle style = system.Replacement();
+    const bool batch = style.script == platform::ReplacementStyle::Script::Batch;
+    const char separator = files.Separator();
+    const std::string programPath = system.ModulePath();
+    const std::string programFolder = FolderOf(programPath, separator);
+
+    // Batch file names compare without regard to letter case, like Windows' own.
+    if (!SameFolder(programFolder, FolderOf(downloadedPath, separator), batch)) return false;
+
+    std::string text;
+    const bool built = batch ? BuildReplacementBatch(programPath, downloadedPath, text)
+                             : BuildReplacementShellScript(programPath, downloadedPath, style.backupName, text);
+    const std::string scriptPath = files.CurrentDirectory() + separator + style.scriptName;
+    if (!built || !ClearStaleBackup(files, programFolder + separator + style.backupName, programPath) ||
+        !WriteScript(files, scriptPath, text)) {
+        return false;
+    }
+
+    platform::ProcessSpec spec;
+    spec.program = batch ? scriptPath : "/bin/sh";
+    if (!batch) spec.arguments.push_back(scriptPath);
+    spec.hidden = true;
+    spec.idlePriority = true;
+    // Whether it started or not, the program ends: nothing is gained by staying.
+    system.StartProcess(spec);
+    system.ExitProcess(0);
+    return false;  // not reached; the attribute on the virtual is not seen through the call
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "skin/SkinRecords.h"
+
+// What the update thread works on: made once from the skin's settings and never
+// changed, so the thread reads it without locking. Kept alive by the thread that
+// uses it (StartUpdateThread takes shared ownership).
+class UpdateTask {
+public:
+    static constexpr std::size_t kPathCapacity = 260;
+
+    UpdateTask(platform::WindowId notifyWnd, const std::string& version, const std::string& server, int port,
+               const std::string& versionUrl, const std::string& exeUrl, const std::string& downloadDir,
+               const platform::UpdateTrust& trust);
+
+    // The task the launcher makes from the [global] settings.
+    static std::shared_ptr<const UpdateTask> FromGlobals(platform::WindowId notifyWnd, const GlobalSettings& globals,
+                                                         const std::string& downloadDir);
+
+    const std::string m_versionUrl;
+    const std::string m_exeUrl;
+    const std::string m_server;
+    const std::string m_version;
+    const int m_port;
+    // Zero-terminated, cut to fit like every path buffer of the program.
+    const std::array<char, kPathCapacity> m_downloadDir;
+    const platform::WindowId m_notifyWnd;
+    const platform::UpdateTrust m_trust;
+};
+
+// The trust from the skin's "updatePublisher" and "updatePublicKey". The key is
+// taken as a one-line base64 body (wrapped into a PEM public key) or as a whole
+// PEM text whose line breaks are written "\n"; anything else gives no key.
+platform::UpdateTrust UpdateTrustFromSettings(const std::string& publisher, const std::string& publicKey);
+
+// Where updates are downloaded: the program's own folder, so that the replacement
+// renames within one folder whatever the current directory is.
+std::string UpdateDownloadFolder(const std::string& programPath);

@@ -1,0 +1,72 @@
+#include "update/UpdateThread.h"
+
+#include <string>
+
+#include "update/HttpDownloader.h"
+#include "update/Replacement.h"
+#include "update/UpdateVersion.h"
+
+namespace {
+
+void Post(const UpdateTask& task, platform::Platform& platform, unsigned outcome) {
+    platform.GetUi().PostWindowMessage(task.m_notifyWnd, outcome, reinterpret_cast<std::uintptr_t>(&task));
+}
+
+bool HasTrust(const platform::UpdateTrust& trust) { return !trust.publisher.empty() || !trust.publicKey.empty(); }
+
+// The first line of the version file, which is deleted once it has been opened.
+bool ReadVersionLine(platform::FileSystem& files, const std::string& path, std::string& line) {
+    const bool opened = files.ReadPrefix(path, kVersionLineLength, line);
+    files.Delete(path);
+    if (opened) line = line.substr(0, line.find_first_of("\r\n"));
+    return opened;
+}
+
+}  // namespace
+
+void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
+    platform::FileSystem& files = platform.GetFiles();
+    platform::System& system = platform.GetSystem();
+    const std::string prefix = std::string(task.m_downloadDir.data()) + files.Separator() +
+                               std::to_string(system.TickCount());
+    const std::string userAgent = ExecutableName(system.ModulePath());
+
+    const std::string versionPath = prefix + FileNameOfPath(task.m_versionUrl);
+    HttpDownloader versionDownloader(platform.GetHttp(), files);
+    versionDownloader.SetSource(BuildUpdateUrl(task.m_server, task.m_port, task.m_versionUrl), versionPath);
+    versionDownloader.SetLimits(kVersionFileLimits);
+    versionDownloader.SetUserAgent(userAgent);
+    if (!versionDownloader.Download()) return Post(task, platform, UpdateOutcome::kVersionDownloadFailed);
+
+    std::string serverVersion;
+    if (!ReadVersionLine(files, versionPath, serverVersion)) {
+        return Post(task, platform, UpdateOutcome::kVersionFileUnreadable);
+    }
+    if (!IsNewerVersion(ParseVersion(serverVersion), ParseVersion(task.m_version))) {
+        return Post(task, platform, UpdateOutcome::kUpToDate);
+    }
+    // Without a trusted publisher no download could ever be installed.
+    if (!HasTrust(task.m_trust)) return Post(task, platform, UpdateOutcome::kExecutableRejected);
+
+    const std::string exePath = prefix + FileNameOfPath(task.m_exeUrl);
+    HttpDownloader exeDownloader(platform.GetHttp(), files);
+    exeDownloader.SetSource(BuildUpdateUrl(task.m_server, task.m_port, task.m_exeUrl), exePath);
+    exeDownloader.SetLimits(kExecutableLimits);
+    exeDownloader.SetUserAgent(userAgent);
+    if (!exeDownloader.Download()) return Post(task, platform, UpdateOutcome::kExecutableRejected);
+
+    // Locked before the check and held until the process ends, so that nobody can
+    // change the file between its check and the script's rename.
+    std::unique_ptr<platform::FileLock> lock = files.LockFileForSwap(exePath);
+    if (!lock || !system.VerifyUpdateSignature(exePath, task.m_trust)) {
+        lock.reset();
+        files.Delete(exePath);
+        return Post(task, platform, UpdateOutcome::kExecutableRejected);
+    }
+    if (!RunReplacement(exePath, platform)) Post(task, platform, UpdateOutcome::kScriptNotWritten);
+}
+
+bool StartUpdateThread(std::shared_ptr<const UpdateTask> task, platform::Platform& platform) {
+    if (!task) return false;
+    return platform.GetSystem().StartThread([task, &platform] { UpdateThreadProc(*task, platform); });
+}
