@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Geometry.h"
@@ -25,6 +26,7 @@ public:
     // Keys reach the focused window's chain of owners first; true swallows the key.
     virtual bool OnPreTranslateKey(const KeyEvent&) { return false; }
     virtual void OnKeyDown(const KeyEvent&) {}
+    virtual void OnFocusGained() {}
     virtual void OnFocusLost() {}
     virtual void OnMoved(Point) {}
     // The user drags the window; the handler may change the proposed rectangle.
@@ -76,6 +78,9 @@ public:
     // Whether the window under the pointer right now is this control.
     virtual bool IsUnderPointer() const = 0;
     virtual bool SetToolTip(const std::string& text) = 0;
+    // Clips the control to the union of these rectangles (client coordinates):
+    // outside them it neither paints nor takes input. Empty: nothing is left.
+    virtual void SetShape(const std::vector<Rect>& region) = 0;
     // Notifies the parent of a click (OnCommand with the control id).
     virtual void NotifyClicked() = 0;
 };
