@@ -34,6 +34,8 @@ class System {
 public:
     virtual ~System() = default;
 
+    // Prepares the network stack for the process; false when it is unusable.
+    virtual bool StartNetworking() = 0;
     virtual std::string ModulePath() = 0;     // the running executable
     virtual std::string DesktopFolder() = 0;  // empty when unknown
     virtual std::uint32_t TickCount() = 0;    // milliseconds since boot

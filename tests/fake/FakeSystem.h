@@ -18,6 +18,7 @@ struct ProcessExit {
 
 class FakeSystem : public platform::System {
 public:
+    bool StartNetworking() override { return networking; }
     std::string ModulePath() override { return modulePath; }
     std::string DesktopFolder() override { return desktopFolder; }
     std::uint32_t TickCount() override { return tickCount; }
@@ -35,6 +36,7 @@ public:
     // Runs the threads started so far, in order, on the calling thread.
     void RunThreads();
 
+    bool networking = true;
     std::string modulePath = "C:\\Games\\Demo\\Launcher.exe";
     std::string desktopFolder = "C:\\Users\\player\\Desktop";
     std::uint32_t tickCount = 4093125;

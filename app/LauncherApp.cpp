@@ -1,0 +1,95 @@
+#include "app/LauncherApp.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/DesktopShortcut.h"
+#include "launcher/LauncherTranslucentDlg.h"
+
+namespace {
+constexpr const char* kNetworkFailure = "网络初始化失败";
+// A first address of at most this many characters opens the launcher.
+constexpr std::size_t kLauncherFirstUrlLimit = 2;
+}  // namespace
+
+void LauncherApp::MessageBoxReporter::ReportStartupFailure(const std::string& text) {
+    m_ui.ShowMessageBox(0, text, kStartupFailureCaption, platform::MessageBoxFlag::kOk);
+}
+
+LauncherApp::LauncherApp(platform::Platform& platform, GameWindowFactory gameWindowFactory,
+                         std::vector<std::string> arguments)
+    : m_platform(platform),
+      m_gameWindowFactory(std::move(gameWindowFactory)),
+      m_arguments(std::move(arguments)),
+      m_reporter(platform.GetUi()),
+      m_skinConfig(m_reporter, platform.GetPictureDecoder()) {}
+
+LauncherApp::~LauncherApp() = default;
+
+bool LauncherApp::InitInstance() {
+    if (!PrepareProcess()) return false;
+    DeleteUpdateLeftovers();
+    if (!LoadSkin()) return false;
+    EnsureDesktopShortcut(m_platform.GetSystem(), m_platform.GetFiles(), m_platform.GetSystem().ModulePath());
+    RunFirstWindow();
+    return false;
+}
+
+int LauncherApp::ExitInstance() {
+    m_gameDialog.reset();
+    return 0;
+}
+
+bool LauncherApp::PrepareProcess() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    if (m_platform.GetSystem().StartNetworking()) return true;
+    m_platform.GetUi().ShowMessageBox(0, kNetworkFailure, "", platform::MessageBoxFlag::kOk);
+    return false;
+}
+
+// What a finished self-update leaves in the current directory; files of these
+// names elsewhere are not ours to touch.
+void LauncherApp::DeleteUpdateLeftovers() {
+    platform::FileSystem& files = m_platform.GetFiles();
+    const platform::ReplacementStyle style = m_platform.GetSystem().Replacement();
+    const std::string folder = files.CurrentDirectory() + files.Separator();
+    for (const std::string& name : {style.backupName, style.scriptName}) {
+        if (files.Exists(folder + name)) files.Delete(folder + name);
+    }
+}
+
+bool LauncherApp::LoadSkin() {
+    auto image = std::make_unique<Picture>();
+    if (!m_skinConfig.OpenPackage(m_platform.GetSystem().ModulePath()) || !m_skinConfig.LoadIni("config/cg.txt") ||
+        !m_skinConfig.ParseConfig() || !m_skinConfig.LoadGdiplusImage("config/main1.png", *image)) {
+        return false;
+    }
+    // A background that does not decode would make an invisible launcher that
+    // nobody can close.
+    if (!image->IsValid()) {
+        m_reporter.ReportStartupFailure(StartupMessage::kReadImageFail);
+        return false;
+    }
+    m_mainImage = std::move(image);
+    return true;
+}
+
+void LauncherApp::RunFirstWindow() {
+    const std::string firstUrl = m_skinConfig.GetGlobals().firstUrl;
+    if (firstUrl.size() > kLauncherFirstUrlLimit) {
+        RunGameWindow(firstUrl);
+        return;
+    }
+    const std::string firstArgument = m_arguments.empty() ? std::string() : m_arguments.front();
+    m_launcherDialog = std::make_unique<CLauncherTranslucentDlg>(*this, std::move(*m_mainImage), firstArgument);
+    m_launcherDialog->DoModal();
+    if (m_gameUrl.empty()) return;
+    m_launcherDialog.reset();
+    RunGameWindow(m_gameUrl);
+}
+
+void LauncherApp::RunGameWindow(const std::string& startUrl) {
+    if (!m_gameWindowFactory) return;
+    m_gameDialog = m_gameWindowFactory(*this, startUrl);
+    if (m_gameDialog) m_gameDialog->RunModal();
+}

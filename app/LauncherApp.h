@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameWindow.h"
+#include "platform/Platform.h"
+#include "skin/SkinConfig.h"
+#include "skin/StartupReporter.h"
+
+class CLauncherTranslucentDlg;
+
+// The application: runs the start-up sequence, then the launcher or the game
+// window, and owns the skin every window reads.
+class LauncherApp {
+public:
+    // arguments: the command line after the program's own path.
+    LauncherApp(platform::Platform& platform, GameWindowFactory gameWindowFactory,
+                std::vector<std::string> arguments);
+    ~LauncherApp();
+    LauncherApp(const LauncherApp&) = delete;
+    LauncherApp& operator=(const LauncherApp&) = delete;
+
+    // The whole start-up; always false, as the program ends when it returns.
+    bool InitInstance();
+    int ExitInstance();
+
+    SkinConfig& GetSkinConfig() { return m_skinConfig; }
+    GameWindow* GetGameDialog() { return m_gameDialog.get(); }
+    void SetGameUrl(const std::string& url) { m_gameUrl = url; }
+    const std::string& GetGameUrl() const { return m_gameUrl; }
+    platform::Platform& GetPlatform() { return m_platform; }
+
+private:
+    // Start-up failures as message boxes with the start-up caption.
+    class MessageBoxReporter : public StartupReporter {
+    public:
+        explicit MessageBoxReporter(platform::Ui& ui) : m_ui(ui) {}
+        void ReportStartupFailure(const std::string& text) override;
+
+    private:
+        platform::Ui& m_ui;
+    };
+
+    bool PrepareProcess();
+    void DeleteUpdateLeftovers();
+    bool LoadSkin();
+    void RunFirstWindow();
+    void RunGameWindow(const std::string& startUrl);
+
+    platform::Platform& m_platform;
+    GameWindowFactory m_gameWindowFactory;
+    std::vector<std::string> m_arguments;
+    MessageBoxReporter m_reporter;
+    SkinConfig m_skinConfig;
+    std::unique_ptr<Picture> m_mainImage;
+    std::unique_ptr<GameWindow> m_gameDialog;
+    std::unique_ptr<CLauncherTranslucentDlg> m_launcherDialog;
+    std::string m_gameUrl;
+};

@@ -1,0 +1,27 @@
+#include "launcher/LauncherTranslucentDlg.h"
+
+#include "app/LauncherApp.h"
+#include "launcher/LauncherStandardDlg.h"
+#include "skin/FixedText.h"
+
+CLauncherTranslucentDlg::CLauncherTranslucentDlg(LauncherApp& app, Picture background,
+                                                 const std::string& firstAddress)
+    : CTranslucentDialog(app.GetPlatform().GetUi(), std::move(background)), m_app(app) {
+    CopyFixedText(m_startAddress, firstAddress.c_str());
+}
+
+std::unique_ptr<CStandardDialog> CLauncherTranslucentDlg::CreateStandardDialog() {
+    auto dialog = std::make_unique<CLauncherStandardDlg>(m_app);
+    dialog->SetStartAddress(m_startAddress);
+    dialog->SetTranslucentDialog(this);
+    m_launcherStandardDlg = dialog.get();
+    return dialog;
+}
+
+// Enter and Escape go on to the focused control; function keys and keys pressed
+// with Ctrl or Shift are dropped, so no page or dialog shortcut fires here.
+bool CLauncherTranslucentDlg::OnPreTranslateKey(const platform::KeyEvent& key) {
+    if (key.key == platform::Key::kReturn || key.key == platform::Key::kEscape) return false;
+    if (key.key >= platform::Key::kF1 && key.key <= platform::Key::kF12) return true;
+    return key.ctrl || key.shift;
+}

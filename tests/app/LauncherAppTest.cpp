@@ -1,0 +1,301 @@
+#include "app/LauncherApp.h"
+
+#include <gtest/gtest.h>
+
+#include "browser/WebBrowserEx.h"
+#include "fake/FakePlatform.h"
+#include "launcher/LauncherStandardDlg.h"
+#include "launcher/LauncherTranslucentDlg.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using fake::FakeCustomView;
+using fake::FakeLayeredWindow;
+using fake::FakeWebView;
+using fake::WindowKind;
+
+// A game window that only records that the application ran it.
+class RecordedGameWindow : public GameWindow {
+public:
+    explicit RecordedGameWindow(int& runs) : m_runs(runs) {}
+    void RunModal() override { ++m_runs; }
+
+private:
+    int& m_runs;
+};
+
+Bytes Png(int width, int height, std::uint32_t color) {
+    return MakePng(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, color));
+}
+
+const char* const kLogin = "http://127.0.0.1:18765/login";
+
+// The links of a small launcher: a page, a link button, minimise and close.
+Bytes LauncherConfig(const std::string& globals) {
+    return "[global]\r\ngameheader=/game/enter\r\nlinkCount=5\r\ntitle=Demo\r\ncloseMsg=Quit?\r\n" + globals +
+           "\r\n[link1]\r\ntype=4\r\nurl=" + kLogin + "\r\nx=20\r\ny=30\r\nwidth=300\r\nheight=200\r\n"
+           "[link2]\r\ntype=1\r\nurl=http://127.0.0.1:18765/register?a=1;b=2\r\nx=10\r\ny=250\r\n"
+           "[link3]\r\ntype=2\r\nurl=\r\nx=330\r\ny=5\r\n"
+           "[link4]\r\ntype=3\r\nurl=\r\nx=360\r\ny=5\r\n"
+           "[link5]\r\ntype=7\r\n";
+}
+
+std::vector<std::pair<std::string, Bytes>> LauncherPictures() {
+    std::vector<std::pair<std::string, Bytes>> items = {{"config/main1.png", Png(400, 300, 0xC0202040u)}};
+    for (int n = 2; n <= 4; ++n) {
+        for (const char* state : {"n", "d", "o"}) {
+            items.emplace_back("config/" + std::to_string(n) + "_" + state + ".png", Png(24, 20, 0xFF808080u));
+        }
+    }
+    return items;
+}
+
+// A client on disk with its skin, started against the fake platform.
+class LauncherHarness {
+public:
+    // Writes the client with its skin and points the fake's module path at it.
+    void Install(const Bytes& config, std::vector<std::pair<std::string, Bytes>> items = LauncherPictures()) {
+        items.emplace_back("config/cg.txt", config);
+        fake.system.modulePath = dir.Write("Launcher.exe", MakeElf64(0x200) + MakeZip(items));
+    }
+
+    bool Start(std::vector<std::string> arguments = {}) {
+        app = std::make_unique<LauncherApp>(
+            fake,
+            [this](LauncherApp&, const std::string& url) {
+                gameUrls.push_back(url);
+                return std::make_unique<RecordedGameWindow>(gameRuns);
+            },
+            std::move(arguments));
+        return app->InitInstance();
+    }
+
+    // Runs the launcher with the test's steps while it is on screen.
+    void WhileLauncherRuns(std::function<void()> steps) {
+        fake.ui.modalScripts.push_back([steps](platform::Window&) { steps(); });
+    }
+
+    FakeWebView* LoginArea() { return fake.ui.Find<FakeWebView>(WindowKind::WebView, 150); }
+    FakeCustomView* Button(int id) { return fake.ui.Find<FakeCustomView>(WindowKind::CustomView, id); }
+    FakeLayeredWindow* Background() { return fake.ui.Find<FakeLayeredWindow>(WindowKind::Layered); }
+    std::vector<std::string> MessageTexts() {
+        std::vector<std::string> texts;
+        for (const auto& box : fake.ui.messageBoxes) texts.push_back(box.text);
+        return texts;
+    }
+
+    TempDir dir;
+    fake::FakePlatform fake;
+    std::unique_ptr<LauncherApp> app;
+    std::vector<std::string> gameUrls;
+    int gameRuns = 0;
+};
+
+class LauncherAppTest : public ::testing::Test, public LauncherHarness {};
+
+TEST_F(LauncherAppTest, StartupFailuresEndTheProgramWithTheirMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(LauncherHarness&)> setUp;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"network unusable", [](LauncherHarness& t) { t.Install(LauncherConfig("")); t.fake.system.networking = false; },
+         {"网络初始化失败"}},
+        {"own file unreadable", [](LauncherHarness& t) { t.fake.system.modulePath = t.dir.Path() + "/missing"; }, {}},
+        {"nothing appended",
+         [](LauncherHarness& t) { t.fake.system.modulePath = t.dir.Write("Launcher.exe", MakeElf64(0x200)); },
+         {"没有附加配置文件,请打包配置文件"}},
+        {"no configuration", [](LauncherHarness& t) { t.Install("", {}); t.fake.system.modulePath = t.dir.Write(
+             "Launcher.exe", MakeElf64(0x200) + MakeZip({{"config/main1.png", Png(4, 4, 0)}})); },
+         {"读取ini文件失败"}},
+        {"no links", [](LauncherHarness& t) { t.Install("[global]\r\nlinkCount=0\r\n"); }, {}},
+        {"no background", [](LauncherHarness& t) { t.Install(LauncherConfig(""), {}); }, {"读取图片失败"}},
+        {"background does not decode",
+         [](LauncherHarness& t) { t.Install(LauncherConfig(""), {{"config/main1.png", "not a picture"}}); },
+         {"读取图片失败"}},
+    };
+    for (const Case& c : cases) {
+        LauncherHarness t;
+        c.setUp(t);
+        EXPECT_FALSE(t.Start()) << c.what;
+        EXPECT_EQ(t.MessageTexts(), c.messages) << c.what;
+        for (const auto& box : t.fake.ui.messageBoxes) {
+            if (box.text != "网络初始化失败") {
+                EXPECT_EQ(box.caption, "启动失败") << c.what;
+            }
+        }
+        EXPECT_TRUE(t.fake.ui.modalRuns.empty()) << c.what;
+        EXPECT_TRUE(t.gameUrls.empty()) << c.what;
+    }
+}
+
+TEST_F(LauncherAppTest, FirstUrlLongerThanTwoCharactersOpensTheGameWindowDirectly) {
+    for (const char* firstUrl : {"", "ab"}) {
+        LauncherHarness t;
+        t.Install(LauncherConfig(std::string("firstUrl=") + firstUrl));
+        t.Start();
+        EXPECT_EQ(t.fake.ui.modalRuns.size(), 1u) << firstUrl;
+        EXPECT_TRUE(t.gameUrls.empty()) << firstUrl;
+    }
+    Install(LauncherConfig("firstUrl=abc"));
+    Start();
+    EXPECT_EQ(gameUrls, std::vector<std::string>{"abc"});
+    EXPECT_EQ(gameRuns, 1);
+    EXPECT_EQ(Background(), nullptr);
+    EXPECT_TRUE(fake.system.threads.empty());  // no update check without the launcher
+}
+
+TEST_F(LauncherAppTest, LeftoversOfAnUpdateAreDeletedOnlyInTheCurrentDirectory) {
+    Install(LauncherConfig("firstUrl=http://game/"));
+    const std::string here = fake.files.currentDirectory;
+    for (const std::string& path : {here + "\\Launcher_back_up.exe", here + "\\Launcher_update.bat",
+                                    std::string("C:\\Other\\Launcher_back_up.exe"), here + "\\keep.txt"}) {
+        fake.files.Put(path, "x");
+    }
+    Start();
+    EXPECT_EQ(fake.files.deleted,
+              (std::vector<std::string>{here + "\\Launcher_back_up.exe", here + "\\Launcher_update.bat"}));
+    EXPECT_TRUE(fake.files.Exists("C:\\Other\\Launcher_back_up.exe"));
+}
+
+TEST_F(LauncherAppTest, TheDesktopShortcutIsMadeAtStart) {
+    Install(LauncherConfig("firstUrl=http://game/"));
+    Start();
+    ASSERT_EQ(fake.system.createdShortcuts.size(), 1u);
+    EXPECT_EQ(fake.system.createdShortcuts[0].first, fake.system.modulePath);
+    EXPECT_EQ(fake.system.createdShortcuts[0].second, fake.system.desktopFolder + "\\QuillonVelmora.lnk");
+}
+
+// The whole road: start, launcher with its buttons and page, the login page
+// going to the game, the hand-over, and the game window on exactly that address.
+TEST_F(LauncherAppTest, LoginHandsTheGameAddressOverToTheGameWindow) {
+    Install(LauncherConfig(""));
+    const std::string game = "http://127.0.0.1:18765/game/enter?skey=3&uid=7";
+    bool gameLoaded = true;
+    WhileLauncherRuns([&] {
+        FakeLayeredWindow* background = Background();
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->renders, 1);
+        EXPECT_EQ(background->rect.Width(), 400);
+        EXPECT_EQ(background->GetText(), "Demo");
+        ASSERT_NE(Button(201), nullptr);
+        EXPECT_NE(Button(202), nullptr);
+        EXPECT_NE(Button(203), nullptr);
+        FakeWebView* area = LoginArea();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->navigations, (std::vector<std::string>{"about:blank", kLogin}));
+        EXPECT_EQ(area->pageWidth, 0);
+        EXPECT_FALSE(area->redraw);
+        area->LoadPage(kLogin);
+        EXPECT_EQ(area->pageWidth, 300);
+        EXPECT_EQ(area->pageHeight, 200);
+        EXPECT_TRUE(area->redraw);
+        gameLoaded = area->LoadPage(game) != platform::kNoDocument;
+    });
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(gameLoaded);  // the launcher's browser never loads the game
+    EXPECT_EQ(fake.ui.endedModals.size(), 1u);
+    EXPECT_EQ(gameUrls, std::vector<std::string>{game});
+    EXPECT_EQ(gameRuns, 1);
+    EXPECT_EQ(Background(), nullptr);  // the launcher is gone before the game window runs
+    EXPECT_EQ(fake.system.threads.size(), 1u);  // the update check was started
+}
+
+TEST_F(LauncherAppTest, TheFirstArgumentReplacesTheLoginAddress) {
+    Install(LauncherConfig(""));
+    std::vector<std::string> navigations;
+    WhileLauncherRuns([&] { navigations = LoginArea()->navigations; });
+    Start({"http://127.0.0.1:18765/other", "ignored"});
+    EXPECT_EQ(navigations, (std::vector<std::string>{"about:blank", "http://127.0.0.1:18765/other"}));
+}
+
+TEST_F(LauncherAppTest, OnlyRealDocumentsRevealTheArea) {
+    Install(LauncherConfig(""));
+    std::vector<int> widths;
+    WhileLauncherRuns([&] {
+        FakeWebView* area = LoginArea();
+        for (const char* url : {"about:blank", "http://x/javacript.html", "javascript:void(0)"}) {
+            area->LoadPage(url);
+            widths.push_back(area->pageWidth);
+        }
+    });
+    Start();
+    EXPECT_EQ(widths, (std::vector<int>{0, 0, 300}));
+}
+
+TEST_F(LauncherAppTest, AnEmptyMarkerHandsOverTheFirstNavigation) {
+    Install("[global]\r\nlinkCount=1\r\n[link1]\r\ntype=4\r\nurl=http://login/\r\nwidth=5\r\nheight=5\r\n");
+    WhileLauncherRuns([&] { LoginArea()->LoadPage("about:blank"); });
+    Start();
+    EXPECT_EQ(gameUrls, std::vector<std::string>{"about:blank"});
+}
+
+TEST_F(LauncherAppTest, CloseAsksFirstWithTheProgramsNameAsCaption) {
+    Install(LauncherConfig(""));
+    fake.ui.answers = {platform::MessageBoxAnswer::Cancel, platform::MessageBoxAnswer::Ok};
+    std::size_t endedAfterCancel = 99;
+    WhileLauncherRuns([&] {
+        Button(203)->Click();
+        endedAfterCancel = fake.ui.endedModals.size();
+        Button(203)->Click();
+    });
+    Start();
+    EXPECT_EQ(endedAfterCancel, 0u);
+    ASSERT_EQ(fake.ui.messageBoxes.size(), 2u);
+    EXPECT_EQ(fake.ui.messageBoxes[0].text, "Quit?");
+    EXPECT_EQ(fake.ui.messageBoxes[0].caption, "Launcher");
+    EXPECT_EQ(fake.ui.messageBoxes[0].flags, 0x3101u);
+    EXPECT_EQ(fake.ui.endedModals.size(), 1u);
+    EXPECT_TRUE(gameUrls.empty());
+}
+
+TEST_F(LauncherAppTest, ButtonsOpenTheirLinksAndMinimiseBothWindows) {
+    Install(LauncherConfig(""));
+    bool bothMinimized = false;
+    WhileLauncherRuns([&] {
+        Button(201)->Click();
+        Button(202)->Click();
+        auto* layer = fake.ui.Find<fake::FakeColorKeyedWindow>(WindowKind::ColorKeyed);
+        bothMinimized = Background()->minimized && layer && layer->minimized;
+    });
+    Start();
+    EXPECT_EQ(fake.system.shellOpened, std::vector<std::string>{"http://127.0.0.1:18765/register?a=1&b=2"});
+    EXPECT_TRUE(bothMinimized);
+}
+
+TEST_F(LauncherAppTest, KeysThatWouldActOnTheLauncherAreFiltered) {
+    Install(LauncherConfig(""));
+    std::vector<bool> swallowed;
+    WhileLauncherRuns([&] {
+        const platform::WindowId page = LoginArea()->id;
+        for (platform::KeyEvent key : {platform::KeyEvent{0x0D}, platform::KeyEvent{0x1B}, platform::KeyEvent{0x74},
+                                       platform::KeyEvent{'A', true}, platform::KeyEvent{'A', false, true},
+                                       platform::KeyEvent{'A'}}) {
+            swallowed.push_back(fake.ui.PressKey(page, key));
+        }
+    });
+    Start();
+    EXPECT_EQ(swallowed, (std::vector<bool>{false, false, true, true, true, false}));
+    EXPECT_TRUE(fake.ui.endedModals.empty());
+}
+
+TEST_F(LauncherAppTest, AMissingLinkPictureStopsAtThatLink) {
+    auto pictures = LauncherPictures();
+    pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
+                                  [](const auto& item) { return item.first == "config/3_d.png"; }),
+                   pictures.end());
+    Install(LauncherConfig(""), pictures);
+    bool linkKept = false, laterMade = true;
+    WhileLauncherRuns([&] {
+        linkKept = Button(201) != nullptr && LoginArea() != nullptr;
+        laterMade = Button(202) != nullptr || Button(203) != nullptr;
+    });
+    Start();
+    EXPECT_TRUE(linkKept);
+    EXPECT_FALSE(laterMade);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"读取图片失败"});
+}
+
+}  // namespace
