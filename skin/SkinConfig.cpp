@@ -11,6 +11,9 @@ namespace {
 constexpr const char* kGlobal = "global";
 constexpr int kDefaultColor = 16777215;
 constexpr int kDefaultEdgeImage = 9;
+// No skin has more sections of a kind; a larger count would only make the
+// program allocate default entries until memory runs out.
+constexpr int kMaxSectionCount = 10000;
 
 bool IsLineEnd(std::uint8_t c) { return c == '\r' || c == '\n'; }
 
@@ -61,6 +64,10 @@ const char* SkinConfig::GetText(const char* section, const char* key, const char
     return m_ini.GetValue(section, key, defaultValue);
 }
 
+int SkinConfig::GetCount(const char* key) const {
+    return std::min(GetInt(kGlobal, key, 0), kMaxSectionCount);
+}
+
 int SkinConfig::GetInt(const char* section, const char* key, int defaultValue) const {
     const char* value = m_ini.GetValue(section, key, nullptr);
     return value ? ReadLeadingNumber(value) : defaultValue;
@@ -81,7 +88,7 @@ void SkinConfig::ParseGlobals(int& linkCount) {
     GlobalSettings& g = m_globals;
     CopyFixedText(m_gameHeader, GetText(kGlobal, "gameheader", ""));
     m_links.clear();
-    linkCount = GetInt(kGlobal, "linkCount", 0);
+    linkCount = GetCount("linkCount");
 
     struct IntKey { const char* key; int* field; int fallback; };
     const IntKey frameKeys[] = {
@@ -147,7 +154,7 @@ void SkinConfig::ParseLinks(int count) {
 
 void SkinConfig::ParseMenus() {
     m_menus.clear();
-    const int count = GetInt(kGlobal, "menuCount", 0);
+    const int count = GetCount("menuCount");
     for (int n = 1; n <= count; ++n) {
         const std::string section = NumberedSection("menu", n);
         MenuEntry menu;
@@ -160,7 +167,7 @@ void SkinConfig::ParseMenus() {
 
 void SkinConfig::ParseGamePics() {
     m_gamePics.clear();
-    const int count = GetInt(kGlobal, "picCount", 0);
+    const int count = GetCount("picCount");
     for (int n = 1; n <= count; ++n) {
         const std::string section = NumberedSection("gamePic", n);
         const char* s = section.c_str();
@@ -177,7 +184,7 @@ void SkinConfig::ParseGamePics() {
 
 void SkinConfig::ParseGameButtons() {
     m_gameButtons.clear();
-    const int count = GetInt(kGlobal, "gameButtonCount", 0);
+    const int count = GetCount("gameButtonCount");
     for (int n = 1; n <= count; ++n) {
         const std::string section = NumberedSection("gamebutton", n);
         const char* s = section.c_str();

@@ -45,6 +45,8 @@ public:
     SkinPackage& GetPackage() { return m_package; }
 
 private:
+    // A section count of [global], cut to what any skin can have.
+    int GetCount(const char* key) const;
     bool ReadPictureBytes(const char* itemName, std::vector<std::uint8_t>& bytes);
     void ParseGlobals(int& linkCount);
     void ParseLinks(int count);

@@ -20,6 +20,9 @@ struct SkinPackage::MemoryStream {
     const std::uint8_t* data = nullptr;
     std::uint64_t size = 0;
     std::uint64_t position = 0;
+    // minizip's EOF code equals UNZ_OK: a header field cut off at the end reads as
+    // zero unless the stream owns up to the short read.
+    bool shortRead = false;
 
     static voidpf ZCALLBACK Open(voidpf opaque, const void*, int) { return opaque; }
 
@@ -29,6 +32,7 @@ struct SkinPackage::MemoryStream {
         const auto count = static_cast<uLong>(std::min<std::uint64_t>(size, available));
         if (count > 0) std::memcpy(buffer, self->data + self->position, count);
         self->position += count;
+        if (count < size) self->shortRead = true;
         return count;
     }
 
@@ -50,7 +54,9 @@ struct SkinPackage::MemoryStream {
     }
 
     static int ZCALLBACK Close(voidpf, voidpf) { return 0; }
-    static int ZCALLBACK Error(voidpf, voidpf) { return 0; }
+    static int ZCALLBACK Error(voidpf, voidpf stream) {
+        return static_cast<MemoryStream*>(stream)->shortRead ? 1 : 0;
+    }
 };
 
 SkinPackage::SkinPackage() = default;

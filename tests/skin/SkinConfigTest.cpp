@@ -134,6 +134,13 @@ TEST(SkinConfig, CountsDecideWhichSectionsAreRead) {
     EXPECT_EQ(buttons[2].color, 16777215);
 }
 
+TEST(SkinConfig, HugeCountsAreCutInsteadOfExhaustingMemory) {
+    SkinFixture skin("[global]\nlinkCount=2000000000\npicCount=99999999\n[link1]\ntype=4\n");
+    ASSERT_TRUE(skin.parsed);
+    EXPECT_EQ(skin.config.GetLinks().size(), 10000u);
+    EXPECT_EQ(skin.config.GetGamePics().size(), 10000u);
+}
+
 TEST(SkinConfig, LongTextsAreCutToTheirFields) {
     const Bytes forty(40, 'T');
     const Bytes long300(300, 'u');

@@ -21,6 +21,7 @@ TEST(SkinPackage, FailuresShowTheirMessage) {
         {"ELF with nothing appended", MakeElf64(0x200), {"没有附加配置文件,请打包配置文件"}},
         {"PE with a non-ZIP tail", MakePe32(0x800) + "this is not a zip archive at all", {"OpenZip失败"}},
         {"ELF with a truncated ZIP", MakeElf64(0x200) + zip.substr(0, zip.size() / 2), {"OpenZip失败"}},
+        {"ZIP cut inside its end record", MakeElf64(0x200) + zip.substr(0, zip.size() - 10), {"OpenZip失败"}},
         {"empty file", "", {"CreateMapFile fail"}},
         {"foreign file", "just some text" + zip, {"没有附加配置文件,请打包配置文件"}},
         {"bad e_lfanew", Bytes("MZ") + Bytes(0x3A, '\0') + "\xF0\xFF\xFF\x7F" + zip, {"没有附加配置文件,请打包配置文件"}},

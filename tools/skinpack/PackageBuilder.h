@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One file of a skin folder and the name it gets inside the package.
+struct SkinFile {
+    std::string path;      // on disk
+    std::string itemName;  // relative to the folder, forward slashes
+};
+
+// Every regular file below the folder, in byte order of the item names, leaving
+// out the file at excludePath (the package being written may sit in the folder).
+// False with a reason when the folder is not a skin folder.
+bool ListSkinFiles(const std::string& folder, const std::string& excludePath, std::vector<SkinFile>& files,
+                   std::string& error);
+
+// Packs a skin folder into a deflated ZIP at zipPath. The same folder always gives
+// the same bytes: sorted names, one fixed time stamp, no file attributes. Nothing is
+// left at zipPath on failure.
+bool BuildPackage(const std::string& folder, const std::string& zipPath, std::string& error);

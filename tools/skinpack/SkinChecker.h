@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "skin/Picture.h"
+
+class SkinConfig;
+
+// The faults a skin author wants to hear about before shipping: pictures the
+// configuration names but the package lacks or cannot decode, game pictures
+// outside "config/style.png", picture numbers that name no picture, too few
+// pictures, texts the client cuts to fit their fields, and linkCount below 1.
+// One line of text per fault; none for a clean skin.
+class SkinChecker {
+public:
+    SkinChecker(SkinConfig& config, const PictureDecoder& decoder) : m_config(config), m_decoder(decoder) {}
+
+    // parseFault: why the configuration was not parsed, empty when it was. Without
+    // parsing the lists stay empty and only the rest is checked.
+    std::vector<std::string> Check(const std::string& parseFault);
+
+private:
+    void CheckNamedPictures();
+    void CheckPicture(const std::string& item, Picture* decoded);
+    void CheckGamePicRectangles();
+    void CheckButtonStates();
+    void CheckPictureNumbers();
+    void CheckPicCount();
+    void CheckTextLengths();
+    void CheckTextLength(const std::string& section, const char* key, std::size_t capacity);
+
+    SkinConfig& m_config;
+    const PictureDecoder& m_decoder;
+    Picture m_style;
+    std::vector<std::string> m_faults;
+};
