@@ -18,6 +18,7 @@ public:
     virtual Http& GetHttp() = 0;
     virtual System& GetSystem() = 0;
     virtual TextCodec& GetText() = 0;
+    virtual Registry& GetRegistry() = 0;
     virtual const PictureDecoder& GetPictureDecoder() = 0;
 };
 

@@ -54,10 +54,30 @@ public:
     // A worker thread of normal priority; the handle is not kept.
     virtual bool StartThread(std::function<void()> work) = 0;
 
+    // Starts the program when the user logs on (Windows' Run value, an autostart
+    // entry elsewhere); false when that cannot be written or removed.
+    virtual bool SetAutostart(const std::string& name, const std::string& commandLine) = 0;
+    virtual bool RemoveAutostart(const std::string& name) = 0;
+    // Empties the web engine's cache of downloaded files.
+    virtual void ClearUrlCache() = 0;
+
     virtual ReplacementStyle Replacement() const = 0;
     // Whether the file carries a valid signature of the trusted publisher. The
     // file is checked as it is on disk when the call is made.
     virtual bool VerifyUpdateSignature(const std::string& path, const UpdateTrust& trust) = 0;
+};
+
+// The machine-wide settings store (the registry's local-machine hive on
+// Windows); values are texts stored without a terminator.
+class Registry {
+public:
+    virtual ~Registry() = default;
+    virtual bool OpenKey(const std::string& key) = 0;
+    virtual bool CreateKey(const std::string& key) = 0;
+    // false when absent or longer than maxBytes.
+    virtual bool ReadValue(const std::string& key, const std::string& name, std::size_t maxBytes,
+                           std::string& value) = 0;
+    virtual bool WriteValue(const std::string& key, const std::string& name, const std::string& value) = 0;
 };
 
 // Conversions between the skin's code page (narrow texts inside the program),

@@ -23,6 +23,10 @@ inline constexpr unsigned kConfirm = kOkCancel | kDefaultButton2 | kSystemModal 
 
 enum class MessageBoxAnswer { Ok = 1, Cancel = 2 };
 
+namespace HotKeyModifier {
+inline constexpr unsigned kAlt = 0x1;
+}  // namespace HotKeyModifier
+
 struct TopLevelSpec {
     Rect rect;
     WindowId owner = 0;     // owned windows stay above their owner and go with it
@@ -52,6 +56,24 @@ public:
     virtual std::unique_ptr<Window> CreateColorKeyedWindow(const TopLevelSpec&, Color keyColor, WindowEvents&) = 0;
     virtual std::unique_ptr<CustomView> CreateCustomView(const ChildSpec&, WindowEvents&) = 0;
     virtual std::unique_ptr<WebView> CreateWebView(const ChildSpec&, WebViewEvents&) = 0;
+    virtual std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec&, WindowEvents&) = 0;
+    virtual std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec&) = 0;
+    virtual std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec&, bool sorted, const TextStyle&) = 0;
+    virtual std::unique_ptr<Window> CreateLabel(const ChildSpec&, const std::string& text, const TextStyle&) = 0;
+    virtual std::unique_ptr<Window> CreateStaticPicture(const ChildSpec&, const Picture& picture) = 0;
+
+    virtual Size ScreenSize() = 0;
+    virtual WindowId FocusedWindow() = 0;
+
+    // The tray icon reports its mouse messages to the owner's OnTrayNotify.
+    virtual bool AddTrayIcon(WindowId owner, int iconId, const std::string& tipUtf8) = 0;
+    virtual void RemoveTrayIcon(WindowId owner, int iconId) = 0;
+    // A system-wide key; the window's OnHotKey gets the id.
+    virtual bool RegisterHotKey(WindowId window, int id, unsigned modifiers, int key) = 0;
+    virtual void UnregisterHotKey(WindowId window, int id) = 0;
+    // A periodic timer whose ticks run on the user-interface thread; 0: none.
+    virtual int StartTimer(int intervalMs, std::function<void()> tick) = 0;
+    virtual void StopTimer(int timerId) = 0;
 
     // Runs the window modally until EndModal for it; nested runs are allowed.
     virtual void RunModal(Window& window) = 0;

@@ -20,6 +20,7 @@ public:
     platform::Http& GetHttp() override { return http; }
     platform::System& GetSystem() override { return system; }
     platform::TextCodec& GetText() override { return text; }
+    platform::Registry& GetRegistry() override { return registry; }
     const PictureDecoder& GetPictureDecoder() override { return decoder; }
 
     FakeUi ui;
@@ -27,6 +28,7 @@ public:
     FakeHttp http;
     FakeSystem system;
     FakeTextCodec text;
+    FakeRegistry registry;
     PngDecoder decoder;
 };
 

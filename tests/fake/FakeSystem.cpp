@@ -2,6 +2,39 @@
 
 namespace fake {
 
+bool FakeRegistry::CreateKey(const std::string& key) {
+    if (!keysCreatable) return false;
+    keys[key];
+    return true;
+}
+
+bool FakeRegistry::ReadValue(const std::string& key, const std::string& name, std::size_t maxBytes,
+                             std::string& value) {
+    if (!OpenKey(key)) return false;
+    auto it = keys[key].find(name);
+    if (it == keys[key].end() || it->second.size() > maxBytes) return false;
+    value = it->second;
+    return true;
+}
+
+bool FakeRegistry::WriteValue(const std::string& key, const std::string& name, const std::string& value) {
+    if (!OpenKey(key)) return false;
+    keys[key][name] = value;
+    return true;
+}
+
+bool FakeSystem::SetAutostart(const std::string& name, const std::string& commandLine) {
+    if (!autostartWorks) return false;
+    autostart[name] = commandLine;
+    return true;
+}
+
+bool FakeSystem::RemoveAutostart(const std::string& name) {
+    if (!autostartWorks) return false;
+    autostart.erase(name);
+    return true;
+}
+
 bool FakeSystem::ResolveShortcut(const std::string& shortcutPath, std::string& target) {
     ++resolveCalls;
     auto it = shortcuts.find(shortcutPath);

@@ -11,6 +11,20 @@
 
 namespace fake {
 
+// The settings store in memory; keys may be made unopenable or uncreatable.
+class FakeRegistry : public platform::Registry {
+public:
+    bool OpenKey(const std::string& key) override { return keys.count(key) && !unopenable.count(key); }
+    bool CreateKey(const std::string& key) override;
+    bool ReadValue(const std::string& key, const std::string& name, std::size_t maxBytes,
+                   std::string& value) override;
+    bool WriteValue(const std::string& key, const std::string& name, const std::string& value) override;
+
+    std::map<std::string, std::map<std::string, std::string>> keys;
+    std::set<std::string> unopenable;
+    bool keysCreatable = true;
+};
+
 // Thrown by ExitProcess so that a test sees the process end.
 struct ProcessExit {
     int code;
@@ -30,6 +44,9 @@ public:
     bool StartProcess(const platform::ProcessSpec& spec) override;
     [[noreturn]] void ExitProcess(int code) override { throw ProcessExit{code}; }
     bool StartThread(std::function<void()> work) override;
+    bool SetAutostart(const std::string& name, const std::string& commandLine) override;
+    bool RemoveAutostart(const std::string& name) override;
+    void ClearUrlCache() override { ++cacheClears; }
     platform::ReplacementStyle Replacement() const override { return replacement; }
     bool VerifyUpdateSignature(const std::string& path, const platform::UpdateTrust& trust) override;
 
@@ -48,6 +65,9 @@ public:
     std::vector<platform::ProcessSpec> processes;
     bool processesStart = true;
     std::vector<std::function<void()>> threads;
+    std::map<std::string, std::string> autostart;  // name -> command line
+    bool autostartWorks = true;
+    int cacheClears = 0;
     platform::ReplacementStyle replacement{platform::ReplacementStyle::Script::Batch, "Launcher_update.bat",
                                            "Launcher_back_up.exe"};
     // The signature check: true for these paths (when the trust is not empty).

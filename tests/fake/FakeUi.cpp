@@ -14,6 +14,15 @@ FakeWindowState::FakeWindowState(FakeUi& owningUi, WindowKind windowKind, platfo
 
 FakeWindowState::~FakeWindowState() {
     ui.windows.erase(std::remove(ui.windows.begin(), ui.windows.end(), this), ui.windows.end());
+    if (ui.focused == id) ui.focused = 0;
+}
+
+void FakeWindowState::TakeFocus() {
+    FakeWindowState* previous = ui.FindById(ui.focused);
+    if (previous == this) return;
+    ui.focused = id;
+    if (previous && previous->events) previous->events->OnFocusLost();
+    if (events) events->OnFocusGained();
 }
 
 std::unique_ptr<platform::LayeredWindow> FakeUi::CreateLayeredWindow(const platform::TopLevelSpec& spec,
@@ -40,6 +49,98 @@ std::unique_ptr<platform::CustomView> FakeUi::CreateCustomView(const platform::C
 std::unique_ptr<platform::WebView> FakeUi::CreateWebView(const platform::ChildSpec& spec,
                                                          platform::WebViewEvents& events) {
     return std::make_unique<FakeWebView>(*this, events, spec.parent, spec.controlId, spec.rect, spec.visible);
+}
+
+std::unique_ptr<platform::TopWindow> FakeUi::CreatePopupWindow(const platform::TopLevelSpec& spec,
+                                                               platform::WindowEvents& events) {
+    auto window = std::make_unique<FakeTopWindow>(*this, WindowKind::Popup, &events, spec.owner, nullptr, 0,
+                                                  spec.rect, spec.visible);
+    window->placement.normal = spec.rect;
+    return window;
+}
+
+std::unique_ptr<platform::CheckBox> FakeUi::CreateCheckBox(const platform::ChildSpec& spec) {
+    return std::make_unique<FakeCheckBox>(*this, WindowKind::CheckBox, nullptr, 0, spec.parent, spec.controlId,
+                                          spec.rect, spec.visible);
+}
+
+std::unique_ptr<platform::ComboBox> FakeUi::CreateComboBox(const platform::ChildSpec& spec, bool sorted,
+                                                           const platform::TextStyle& style) {
+    auto box = std::make_unique<FakeComboBox>(*this, WindowKind::ComboBox, nullptr, 0, spec.parent, spec.controlId,
+                                              spec.rect, spec.visible);
+    box->sorted = sorted;
+    box->style = style;
+    return box;
+}
+
+std::unique_ptr<platform::Window> FakeUi::CreateLabel(const platform::ChildSpec& spec, const std::string& text,
+                                                      const platform::TextStyle& style) {
+    auto label = std::make_unique<FakeLabel>(*this, WindowKind::Label, nullptr, 0, spec.parent, spec.controlId,
+                                             spec.rect, spec.visible);
+    label->text = text;
+    label->style = style;
+    return label;
+}
+
+std::unique_ptr<platform::Window> FakeUi::CreateStaticPicture(const platform::ChildSpec& spec,
+                                                              const Picture& picture) {
+    auto window = std::make_unique<FakeStaticPicture>(*this, WindowKind::StaticPicture, nullptr, 0, spec.parent,
+                                                      spec.controlId, spec.rect, spec.visible);
+    window->picture = picture;
+    return window;
+}
+
+bool FakeUi::AddTrayIcon(platform::WindowId owner, int iconId, const std::string& tip) {
+    trayIcons.push_back({owner, iconId, tip});
+    return true;
+}
+
+void FakeUi::RemoveTrayIcon(platform::WindowId owner, int iconId) {
+    trayIcons.erase(std::remove_if(trayIcons.begin(), trayIcons.end(),
+                                   [&](const TrayIcon& icon) { return icon.owner == owner && icon.id == iconId; }),
+                    trayIcons.end());
+}
+
+bool FakeUi::RegisterHotKey(platform::WindowId window, int id, unsigned modifiers, int key) {
+    if (!hotKeysWork) return false;
+    hotKeys.push_back({window, id, modifiers, key});
+    return true;
+}
+
+void FakeUi::UnregisterHotKey(platform::WindowId window, int id) {
+    hotKeys.erase(std::remove_if(hotKeys.begin(), hotKeys.end(),
+                                 [&](const HotKey& k) { return k.window == window && k.id == id; }),
+                  hotKeys.end());
+}
+
+int FakeUi::StartTimer(int intervalMs, std::function<void()> tick) {
+    timers[++m_lastTimer] = {intervalMs, std::move(tick)};
+    return m_lastTimer;
+}
+
+void FakeUi::StopTimer(int timerId) { stoppedTimers += static_cast<int>(timers.erase(timerId)); }
+
+bool FakeUi::TickTimer(int timerId) {
+    auto it = timers.find(timerId);
+    if (it == timers.end()) return false;
+    auto tick = it->second.tick;  // the tick may stop its own timer
+    tick();
+    return true;
+}
+
+bool FakeUi::PressHotKey(unsigned modifiers, int key) {
+    for (const HotKey& k : hotKeys) {
+        if (k.modifiers != modifiers || k.key != key) continue;
+        FakeWindowState* target = FindById(k.window);
+        if (target && target->events) target->events->OnHotKey(k.id);
+        return true;
+    }
+    return false;
+}
+
+void FakeUi::ClickTray(platform::WindowId owner, int iconId, unsigned mouseMessage) {
+    FakeWindowState* target = FindById(owner);
+    if (target && target->events) target->events->OnTrayNotify(iconId, mouseMessage);
 }
 
 void FakeUi::RunModal(platform::Window& window) {
@@ -86,14 +187,14 @@ FakeWindowState* FakeUi::FindById(platform::WindowId id) const {
     return nullptr;
 }
 
-bool FakeUi::PressKey(platform::WindowId focused, const platform::KeyEvent& key) {
+bool FakeUi::PressKey(platform::WindowId start, const platform::KeyEvent& key) {
     // Walk from the focused window up through parents and owners.
-    for (FakeWindowState* w = FindById(focused); w;) {
+    for (FakeWindowState* w = FindById(start); w;) {
         if (w->events && w->events->OnPreTranslateKey(key)) return true;
         auto* parentState = dynamic_cast<FakeWindowState*>(w->parent);
         w = parentState ? parentState : FindById(w->owner);
     }
-    if (FakeWindowState* target = FindById(focused); target && target->events) target->events->OnKeyDown(key);
+    if (FakeWindowState* target = FindById(start); target && target->events) target->events->OnKeyDown(key);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,6 +27,29 @@ public:
     std::unique_ptr<platform::CustomView> CreateCustomView(const platform::ChildSpec&,
                                                            platform::WindowEvents&) override;
     std::unique_ptr<platform::WebView> CreateWebView(const platform::ChildSpec&, platform::WebViewEvents&) override;
+    std::unique_ptr<platform::TopWindow> CreatePopupWindow(const platform::TopLevelSpec&,
+                                                           platform::WindowEvents&) override;
+    std::unique_ptr<platform::CheckBox> CreateCheckBox(const platform::ChildSpec&) override;
+    std::unique_ptr<platform::ComboBox> CreateComboBox(const platform::ChildSpec&, bool sorted,
+                                                       const platform::TextStyle&) override;
+    std::unique_ptr<platform::Window> CreateLabel(const platform::ChildSpec&, const std::string& text,
+                                                  const platform::TextStyle&) override;
+    std::unique_ptr<platform::Window> CreateStaticPicture(const platform::ChildSpec&, const Picture&) override;
+
+    platform::Size ScreenSize() override { return screenSize; }
+    platform::WindowId FocusedWindow() override { return focused; }
+    bool AddTrayIcon(platform::WindowId owner, int iconId, const std::string& tip) override;
+    void RemoveTrayIcon(platform::WindowId owner, int iconId) override;
+    bool RegisterHotKey(platform::WindowId window, int id, unsigned modifiers, int key) override;
+    void UnregisterHotKey(platform::WindowId window, int id) override;
+    int StartTimer(int intervalMs, std::function<void()> tick) override;
+    void StopTimer(int timerId) override;
+
+    // Test controls: a tick of a running timer; a press of a registered hot key.
+    bool TickTimer(int timerId);
+    bool PressHotKey(unsigned modifiers, int key);
+    // The tray icon of owner sees a mouse message.
+    void ClickTray(platform::WindowId owner, int iconId, unsigned mouseMessage);
 
     void RunModal(platform::Window& window) override;
     void EndModal(platform::Window& window) override;
@@ -37,7 +61,7 @@ public:
     void RunPosted();
     // Fires a key at a window and its owners, as the real pre-translation walk does;
     // returns whether some window swallowed it.
-    bool PressKey(platform::WindowId focused, const platform::KeyEvent& key);
+    bool PressKey(platform::WindowId start, const platform::KeyEvent& key);
 
     // Live windows, newest last.
     std::vector<FakeWindowState*> windows;
@@ -65,6 +89,28 @@ public:
     std::vector<platform::WindowId> endedModals;
 
     platform::Rect workArea{0, 0, 1920, 1040};
+    platform::Size screenSize{1920, 1080};
+    platform::WindowId focused = 0;
+    struct TrayIcon {
+        platform::WindowId owner;
+        int id;
+        std::string tip;
+    };
+    std::vector<TrayIcon> trayIcons;
+    struct HotKey {
+        platform::WindowId window;
+        int id;
+        unsigned modifiers;
+        int key;
+    };
+    std::vector<HotKey> hotKeys;
+    bool hotKeysWork = true;
+    struct Timer {
+        int intervalMs;
+        std::function<void()> tick;
+    };
+    std::map<int, Timer> timers;
+    int stoppedTimers = 0;
     int frame = 3;
     int caption = 23;
 
@@ -77,6 +123,7 @@ private:
     std::mutex m_postedMutex;
     std::vector<Posted> m_posted;
     platform::WindowId m_lastId = 0x1000;
+    int m_lastTimer = 0;
 };
 
 }  // namespace fake

@@ -8,7 +8,7 @@ namespace fake {
 
 class FakeUi;
 
-enum class WindowKind { Layered, ColorKeyed, CustomView, WebView };
+enum class WindowKind { Layered, ColorKeyed, CustomView, WebView, Popup, CheckBox, ComboBox, Label, StaticPicture };
 
 // State every fake window records; tests read it and fire events at it.
 class FakeWindowState {
@@ -16,6 +16,7 @@ public:
     FakeWindowState(FakeUi& ui, WindowKind kind, platform::WindowEvents* events, platform::WindowId owner,
                     platform::Window* parent, int controlId, const platform::Rect& rect, bool visible);
     virtual ~FakeWindowState();
+    void TakeFocus();
 
     FakeUi& ui;
     WindowKind kind;
@@ -44,13 +45,17 @@ public:
     void SetText(const std::string& value) override { text = value; }
     std::string GetText() const override { return text; }
     platform::Rect GetRect() const override { return rect; }
+    // Moves and sizes report like a real window's, synchronously.
     void SetRect(const platform::Rect& value) override {
         const bool moved = value.left != rect.left || value.top != rect.top;
+        const bool sized = value.Width() != rect.Width() || value.Height() != rect.Height();
         rect = value;
         if (moved && events) events->OnMoved({rect.left, rect.top});
+        if (sized && events) events->OnResized({rect.Width(), rect.Height()});
     }
     void Show(platform::ShowCommand command) override {
-        minimized = command == platform::ShowCommand::Minimize;
+        if (command == platform::ShowCommand::Minimize) minimized = true;
+        else if (command != platform::ShowCommand::Hide) minimized = false;
         visible = command != platform::ShowCommand::Hide;
     }
     bool IsVisible() const override { return visible; }
@@ -62,6 +67,7 @@ public:
         ++closeRequests;
         if (events) events->OnCloseRequested();
     }
+    void SetFocus() override { TakeFocus(); }
 };
 
 }  // namespace fake

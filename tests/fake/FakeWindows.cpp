@@ -18,10 +18,38 @@ platform::MouseEvent Mouse(platform::MouseAction action, platform::Point p) {
 }
 }  // namespace
 
-void FakeCustomView::NotifyClicked() {
-    ++clicks;
+namespace {
+void TellParent(platform::Window* parent, int controlId) {
     auto* parentState = dynamic_cast<FakeWindowState*>(parent);
     if (parentState && parentState->events) parentState->events->OnCommand(controlId);
+}
+}  // namespace
+
+void FakeCheckBox::Click() {
+    checked = !checked;
+    TellParent(parent, controlId);
+}
+
+void FakeLabel::Click() {
+    if (style.notify) TellParent(parent, controlId);
+}
+
+int FakeComboBox::AddString(const std::string& value) {
+    auto at = items.end();
+    if (sorted) at = std::upper_bound(items.begin(), items.end(), value);
+    const int index = static_cast<int>(at - items.begin());
+    items.insert(at, value);
+    if (selection >= index) ++selection;
+    return index;
+}
+
+std::string FakeComboBox::GetItemText(int index) const {
+    return index >= 0 && index < GetCount() ? items[static_cast<std::size_t>(index)] : std::string();
+}
+
+void FakeCustomView::NotifyClicked() {
+    ++clicks;
+    TellParent(parent, controlId);
 }
 
 void FakeCustomView::Press(platform::Point p) {

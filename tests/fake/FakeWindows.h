@@ -40,6 +40,7 @@ public:
         return true;
     }
     void NotifyClicked() override;
+    int MaxCharWidth() const override { return maxCharWidth; }
     void SetShape(const std::vector<platform::Rect>& region) override {
         shape = region;
         shaped = true;
@@ -57,10 +58,69 @@ public:
     bool captured = false;
     bool underPointer = false;
     bool toolTipsWork = true;
+    int maxCharWidth = 12;
     std::string toolTip;
     int clicks = 0;
     bool shaped = false;
     std::vector<platform::Rect> shape;
+};
+
+class FakeTopWindow : public FakeWindowBase<platform::TopWindow> {
+public:
+    using FakeWindowBase::FakeWindowBase;
+    platform::Placement GetPlacement() const override { return placement; }
+    void SetPlacement(const platform::Placement& value) override {
+        placement = value;
+        SetRect(value.normal);
+        Show(value.show);
+    }
+    platform::Rect GetClientRect() const override { return rect; }
+    bool IsMinimized() const override { return minimized; }
+    void SetOpacity(int alpha) override { opacity = alpha; }
+    void BringToForeground() override { ++foregrounds; }
+
+    platform::Placement placement;
+    int opacity = 255;
+    int foregrounds = 0;
+};
+
+class FakeCheckBox : public FakeWindowBase<platform::CheckBox> {
+public:
+    using FakeWindowBase::FakeWindowBase;
+    void SetChecked(bool value) override { checked = value; }
+    bool IsChecked() const override { return checked; }
+    // The player clicks it: it toggles and tells its parent.
+    void Click();
+    bool checked = false;
+};
+
+class FakeComboBox : public FakeWindowBase<platform::ComboBox> {
+public:
+    using FakeWindowBase::FakeWindowBase;
+    int AddString(const std::string& value) override;
+    void Clear() override { items.clear(); selection = -1; }
+    int GetCount() const override { return static_cast<int>(items.size()); }
+    std::string GetItemText(int index) const override;
+    int GetCurSel() const override { return selection; }
+    void SetCurSel(int index) override { selection = index >= 0 && index < GetCount() ? index : -1; }
+    bool sorted = false;
+    platform::TextStyle style;
+    std::vector<std::string> items;
+    int selection = -1;
+};
+
+class FakeLabel : public FakeWindowBase<platform::Window> {
+public:
+    using FakeWindowBase::FakeWindowBase;
+    // The player clicks it: a notifying label tells its parent.
+    void Click();
+    platform::TextStyle style;
+};
+
+class FakeStaticPicture : public FakeWindowBase<platform::Window> {
+public:
+    using FakeWindowBase::FakeWindowBase;
+    Picture picture;
 };
 
 // A web view whose documents the test loads and whose page functions the test
