@@ -1,0 +1,46 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+
+#include "platform/Http.h"
+#include "skin/SkinRecords.h"
+
+// The platform's signed services: 1 user name, 2 GM chat address, 3 server list.
+namespace PlatformService {
+inline constexpr int kUserName = 1;
+inline constexpr int kGmChatAddress = 2;
+inline constexpr int kServerList = 3;
+
+// A request on the user-interface thread holds the window back; a service that
+// does not answer within these bounds is given up.
+inline constexpr int kConnectTimeoutMs = 3000;
+inline constexpr int kTotalTimeoutMs = 8000;
+// Far above any answer of these services.
+inline constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+}  // namespace PlatformService
+
+// The signature of a request of the given type: MD5 of platform, gkey, skey, the
+// type and "#" and the shared key, as raw texts.
+std::string SignPlatformRequest(const GlobalSettings& globals, int type);
+
+// "urlplatform?platform=…&gkey=…&skey=…&type=N&sign=…". The values are
+// percent-encoded so that none can add or change a parameter; the signature is
+// computed over the raw values, as the service checks it after decoding.
+std::string BuildSignedAddress(const GlobalSettings& globals, int type);
+
+// The outcome of a GET whose answer is JSON.
+struct ServiceAnswer {
+    enum class Status { Ok, InternetError, HttpError, NotJson };
+    Status status = Status::InternetError;
+    Json::Value root;
+};
+
+// GETs the address with the service time-outs and parses the body as JSON
+// (comments allowed). A status outside 200-299 is HttpError; a body over the
+// size cap counts as an internet error.
+ServiceAnswer FetchServiceJson(platform::Http& http, const std::string& address);
+
+// Percent-encodes everything but the unreserved characters of an address.
+std::string PercentEncode(const std::string& text);

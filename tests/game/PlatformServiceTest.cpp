@@ -1,0 +1,68 @@
+#include "game/PlatformService.h"
+
+#include <gtest/gtest.h>
+
+#include "fake/FakePlatform.h"
+#include "game/Ccommon.h"
+#include "skin/FixedText.h"
+
+namespace {
+
+GlobalSettings Keys(const char* platform, const char* gkey, const char* skey, const char* sign) {
+    GlobalSettings globals;
+    CopyFixedText(globals.urlplatform, "http://127.0.0.1:18765/api/platform");
+    CopyFixedText(globals.platform, platform);
+    CopyFixedText(globals.gkey, gkey);
+    CopyFixedText(globals.skey, skey);
+    CopyFixedText(globals.sign, sign);
+    return globals;
+}
+
+TEST(PlatformService, SignsTheRawValuesWithTheType) {
+    EXPECT_EQ(SignPlatformRequest(Keys("demo", "g", "s12", "key"), 1), Ccommon::Md5Hex("demogs121#key"));
+    EXPECT_EQ(SignPlatformRequest(Keys("", "", "", ""), 1), Ccommon::Md5Hex("1#"));
+    EXPECT_EQ(SignPlatformRequest(Keys("demo", "g", "s12", "key"), 2), Ccommon::Md5Hex("demogs122#key"));
+}
+
+TEST(PlatformService, AddressCarriesEveryValueAndTheSignature) {
+    EXPECT_EQ(BuildSignedAddress(Keys("", "", "", ""), 1),
+              "http://127.0.0.1:18765/api/platform?platform=&gkey=&skey=&type=1&sign=" + Ccommon::Md5Hex("1#"));
+    EXPECT_EQ(BuildSignedAddress(Keys("demo", "demogame", "s12", "k"), 2),
+              "http://127.0.0.1:18765/api/platform?platform=demo&gkey=demogame&skey=s12&type=2&sign=" +
+                  Ccommon::Md5Hex("demodemogames122#k"));
+}
+
+TEST(PlatformService, ValuesCannotAddParameters) {
+    // An skey taken from a game address could carry "&type=9&sign=..." of its own.
+    const GlobalSettings globals = Keys("demo", "g", "s1&type=9&sign=x #", "key");
+    const std::string address = BuildSignedAddress(globals, 1);
+    EXPECT_EQ(address.find("&type=9"), std::string::npos);
+    EXPECT_NE(address.find("skey=s1%26type%3D9%26sign%3Dx%20%23&type=1&sign="), std::string::npos);
+    EXPECT_EQ(address.substr(address.size() - 32), Ccommon::Md5Hex("demogs1&type=9&sign=x #1#key"));
+}
+
+TEST(PlatformService, FetchTellsHttpFailuresFromBadBodies) {
+    fake::FakePlatform fake;
+    const std::string url = "http://svc/";
+    struct Case { const char* what; int status; std::string body; bool answered; ServiceAnswer::Status expected; };
+    const Case cases[] = {
+        {"json with comments", 200, "/* c */ {\"errno\":\"0\"}", true, ServiceAnswer::Status::Ok},
+        {"not json", 200, "<html>", true, ServiceAnswer::Status::NotJson},
+        {"not found", 404, "{}", true, ServiceAnswer::Status::HttpError},
+        {"redirect status", 302, "{}", true, ServiceAnswer::Status::HttpError},
+        {"no answer", 200, "", false, ServiceAnswer::Status::InternetError},
+        {"endless body", 200, std::string(4096, ' '), true, ServiceAnswer::Status::InternetError},
+    };
+    for (const Case& c : cases) {
+        fake.http.answers.clear();
+        if (c.answered) {
+            fake.http.answers[url].status = c.status;
+            fake.http.answers[url].body = c.body;
+            if (c.body.size() == 4096) fake.http.answers[url].repeatBody = 1000;
+        }
+        EXPECT_EQ(FetchServiceJson(fake.http, url).status, c.expected) << c.what;
+    }
+    EXPECT_EQ(fake.http.requests.back().totalTimeoutMs, PlatformService::kTotalTimeoutMs);
+}
+
+}  // namespace
