@@ -5,6 +5,7 @@
 
 #include "app/DesktopShortcut.h"
 #include "launcher/LauncherTranslucentDlg.h"
+#include "update/UpdateVersion.h"
 
 namespace {
 constexpr const char* kNetworkFailure = "网络初始化失败";
@@ -43,7 +44,10 @@ int LauncherApp::ExitInstance() {
 bool LauncherApp::PrepareProcess() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     if (m_platform.GetSystem().StartNetworking()) return true;
-    m_platform.GetUi().ShowMessageBox(0, kNetworkFailure, "", platform::MessageBoxFlag::kOk);
+    // The framework's own boxes carry the program's name as caption.
+    const std::string caption = ExecutableName(m_platform.GetSystem().ModulePath());
+    m_platform.GetUi().ShowMessageBox(0, kNetworkFailure, m_platform.GetText().AnsiToUtf8(caption),
+                                      platform::MessageBoxFlag::kOk);
     return false;
 }
 
