@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,26 @@ public:
     static constexpr int kGmChatHeight = 383;
     static constexpr int kGmChatBorder = 4;
 
+    // Commands of the window's menu ids (1525 + menu type).
+    static constexpr int kCloseCommand = 1526;
+    static constexpr int kClearCacheCommand = 1527;
+    static constexpr int kFullScreenCommand = 1528;
+    static constexpr int kHideCommand = 1530;
+    // The tray icon and the boss key.
+    static constexpr int kTrayIconId = 128;
+    static constexpr int kHotKeyId = 0;
+    // The title band is wiped with this colour before the title is drawn.
+    static constexpr platform::Color kTitleBackground = 0x000B0752;
+    // The part of every address that marks the game's own pages, unless the
+    // skin names another ("gameDomain").
+    static constexpr const char* kDefaultGameDomain = ".velmoraquillon.com";
+    // Pages of the local test network are attached as well.
+    static constexpr const char* kLocalNetwork = "192.168.1";
+    // Start with the system: the program's own key (the value has the same name)
+    // and the entry the system starts at log-on.
+    static constexpr const char* kSettingsKey = "Software\\velmoraquillon";
+    static constexpr const char* kAutostartName = "VEZIZ_MediaServer_Console";
+
     CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator);
     ~CGameDialog() override;
     CGameDialog(const CGameDialog&) = delete;
@@ -65,6 +86,61 @@ public:
     SkinConfig& GetSkinConfig() { return m_skin; }
     platform::TopWindow* GetWindow() const { return m_window.get(); }
 
+    // Window modes.
+    void MaximizeToWorkArea();
+    void RestoreNormalSize();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void ToggleFullScreen();
+    void Minimize();
+    void HideToTray();
+    // The close question with the program's file name as caption (the system's
+    // close and the dialog's cancel path).
+    void OnCancel();
+
+    // Toolbar actions.
+    void ToggleServerList();
+    void ReloadGame();
+    void GmFlashTick();
+    // Asks, then empties the web engine's cache.
+    void AskClearUrlCache();
+    // A right button at a screen point, reported to the page in page coordinates.
+    void ForwardMouseToPage(int code, int x, int y, int shift);
+    // The page named the GM: the GM chat window shows the name and the GM chat
+    // button grows or shrinks to it, keeping its right edge.
+    void ShowGmName(const std::u16string& name);
+
+    // The frame picture N (1 to 8) and its size; an index outside the skin's
+    // pictures gives an empty one.
+    const Picture& EdgePicture(int n) const { return m_edgeBitmaps[Slot(n)]; }
+    int EdgeWidth(int n) const { return m_edgeWidths[Slot(n)]; }
+    int EdgeHeight(int n) const { return m_edgeHeights[Slot(n)]; }
+    platform::Size MinTrackSize() const { return {m_minTrackWidth, m_minTrackHeight}; }
+    const platform::Placement& NormalPlacement() const { return m_normalPlacement; }
+    bool IsLayoutReady() const { return m_layoutReady; }
+    bool HasShortcut(int slot) const;
+    const std::vector<std::unique_ptr<CxSkinButton>>& Buttons() const { return m_buttons; }
+    const std::string& GetGameDomain() const { return m_gameDomain; }
+
+    // platform::WindowEvents
+    void OnPaint(platform::Canvas& canvas) override;
+    bool OnPreTranslateKey(const platform::KeyEvent& key) override;
+    void OnResized(platform::Size size) override;
+    void OnCloseRequested() override;
+    void OnCommand(int controlId) override;
+    int OnHitTest(platform::Point screen) override;
+    platform::Cursor OnQueryCursor(int hitCode) override;
+    void OnSizing(platform::Rect& rect) override;
+    void OnActivate(platform::Activation activation) override;
+    void OnNonClientDoubleClick(int hitCode, platform::Point screen) override;
+    bool OnPreTranslateMouse(const platform::MouseEvent& event) override;
+    void OnHotKey(int id) override;
+    void OnTrayNotify(int iconId, unsigned mouseMessage) override;
+
+    // CWebBrowserEvents
+    void OnDocumentComplete(int controlId, platform::DocumentId document, const std::string& url,
+                            bool topLevel) override;
+
     // State other parts of the game window read and change.
     char m_startUrl[256] = {};
     std::unique_ptr<CWebBrowserEx> m_browser;
@@ -79,10 +155,88 @@ public:
     bool m_normalPlacementValid = false;
     bool m_fullScreen = false;
     bool m_maximized = false;
+    // The configured x of the server-list button and its top at creation.
+    int m_serverListX = 0;
+    int m_serverListY = 0;
+    // The GM button's flash: the timer (0: none) and whether the lit look is next.
+    int m_gmFlashTimer = 0;
+    bool m_gmFlashLit = false;
 
 protected:
+    // The set-up sequence; false when it stopped early (the window then stays as
+    // far as it was built, without laying out on size changes).
+    bool OnInitDialog();
+
     platform::Platform& m_platform;
     SkinConfig& m_skin;
     GameDialogLocator m_locator;
     std::unique_ptr<platform::TopWindow> m_window;
+
+private:
+    using Action = std::function<void()>;
+    static constexpr int kShortcutSlots = 13;
+    // The slot only the boss key reaches; its function key does nothing.
+    static constexpr int kBossKeySlot = 9;
+
+    static std::size_t Slot(int n) { return n >= 1 && n <= 8 ? static_cast<std::size_t>(n - 1) : 0; }
+
+    // Set-up steps.
+    void TakeServerFromStartUrl();
+    void LookUpUserName();
+    void CutFramePictures();
+    bool CreateBrowser();
+    bool CreateButtons();
+    bool CreateButton(const GameButtonEntry& entry, int recordIndex);
+    bool CreateLogo();
+    void CreateGmChat();
+    void ApplyStartWithSystem();
+    void BindShortcuts();
+    Action ToolbarAction(int type);
+    Action MenuAction(int type);
+
+    // The three state images of a toolbar picture, cut from the style picture.
+    std::array<std::unique_ptr<Picture>, 3> CutStateImages(int pictureIndex) const;
+    void SkinGmButton(bool lit);
+    void StopGmFlash();
+
+    void CloseFromButton();
+    void RecordStartWithSystem();
+    bool AskOk(const std::string& textAnsi, const std::string& captionAnsi);
+    void ShowFromTray();
+    void RunSlot(int slot);
+
+    // The window's rectangle, or where it goes when shown normally while it is
+    // minimised.
+    platform::Placement CurrentPlacement() const;
+    // Whether a screen point lies on a visible toolbar button.
+    bool IsOverButton(platform::Point screen) const;
+    // One of this window's own windows by id (null: another window's).
+    platform::Window* OwnWindow(platform::WindowId id) const;
+    void PaintFrame(platform::Canvas& canvas, int width, int height);
+    void PaintTitle(platform::Canvas& canvas);
+    void DestroyWindows();
+
+    std::string m_gameDomain;
+    Picture m_style;
+    std::array<Picture, 8> m_edgeBitmaps;
+    std::array<int, 8> m_edgeWidths{};
+    std::array<int, 8> m_edgeHeights{};
+    std::unique_ptr<platform::Window> m_logo;
+    std::vector<std::unique_ptr<CxSkinButton>> m_buttons;
+    std::unique_ptr<platform::CheckBox> m_startCheckBox;
+    std::array<Action, kShortcutSlots> m_shortcutHandlers;
+    platform::Rect m_titleRect;
+    platform::Color m_titleColor = 0;
+    platform::Rect m_workArea;
+    platform::Rect m_browserRect;
+    platform::Rect m_fullScreenRect;
+    platform::Placement m_fullScreenPlacement;
+    platform::Placement m_normalPlacement;
+    int m_minTrackWidth = 0;
+    int m_minTrackHeight = 0;
+    bool m_layoutReady = false;
+    // Where the keyboard goes back to when the window is activated again.
+    platform::Window* m_savedFocus = nullptr;
+    bool m_trayIconShown = false;
+    bool m_hotKeyRegistered = false;
 };

@@ -17,6 +17,7 @@ enum class SystemColor { ButtonFace = 15, ButtonText = 18, GrayText = 17, Button
 // Text layout flags, with their Windows values.
 namespace TextFormat {
 inline constexpr unsigned kCenter = 0x01;
+inline constexpr unsigned kRight = 0x02;
 inline constexpr unsigned kVCenter = 0x04;
 inline constexpr unsigned kSingleLine = 0x20;
 inline constexpr unsigned kLeft = 0x00;

@@ -154,7 +154,8 @@ public:
 };
 
 // A child control painted by its owner, with pointer capture and a tooltip
-// (the skin button).
+// (the skin button). It may hold child controls of its own, whose clicks it
+// reports as OnCommand (the server switch panel).
 class CustomView : public Window {
 public:
     virtual void SetCapture(bool capture) = 0;

@@ -91,6 +91,7 @@ std::unique_ptr<platform::Window> FakeUi::CreateStaticPicture(const platform::Ch
 }
 
 bool FakeUi::AddTrayIcon(platform::WindowId owner, int iconId, const std::string& tip) {
+    if (!trayIconsWork) return false;
     trayIcons.push_back({owner, iconId, tip});
     return true;
 }

@@ -97,6 +97,7 @@ public:
         std::string tip;
     };
     std::vector<TrayIcon> trayIcons;
+    bool trayIconsWork = true;  // false: the notification area refuses icons
     struct HotKey {
         platform::WindowId window;
         int id;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/ClientCall.h"
+#include "game/GameDialog.h"
+
+// window.external of the game page and of the GM chat page. Every call acts on
+// the game window, whichever page made it; the object holds no state.
+class GameDialogCallback : public ClientCall {
+public:
+    static constexpr int kJsCallClient = 100;
+    static constexpr int kGetGsName = 101;
+    static constexpr int kGetNewMsg = 102;
+    static constexpr int kRi360Ziva = 103;
+    // What the data argument of commands 4 and 6 may need in the OEM code page,
+    // terminator included.
+    static constexpr std::size_t kMaxDataBytes = 256;
+
+    explicit GameDialogCallback(GameDialogLocator locator) : m_locator(std::move(locator)) {}
+
+    int GetIdOfName(const std::u16string& name) const override;
+    bool InvokeId(int dispatchId, const std::vector<platform::ScriptValue>& arguments) override;
+
+    // The command number of a script value: VT_INT and VT_UINT give their
+    // value, a string its leading decimal number, anything else (script numbers
+    // arrive as I4 or R8) 0.
+    static int CommandNumber(const platform::ScriptValue& value);
+
+private:
+    void RunCommand(CGameDialog& dialog, const std::vector<platform::ScriptValue>& arguments);
+    // The data argument as OEM text; false when there is none, it is not a
+    // string or it does not fit.
+    bool DataText(CGameDialog& dialog, const std::vector<platform::ScriptValue>& arguments, std::string& text);
+    void SetFeedbackAddress(CGameDialog& dialog, const std::string& address);
+    void SetTitle(CGameDialog& dialog, const std::string& text);
+
+    GameDialogLocator m_locator;
+};

@@ -1,0 +1,214 @@
+// The game window's set-up: server, user name, frame, browser, logo, GM chat
+// window, and what it does when a page has loaded.
+
+#include <json/value.h>
+
+#include <algorithm>
+
+#include "browser/WebBrowserEx.h"
+#include "game/GameDialog.h"
+#include "game/GameDialogCallback.h"
+#include "game/GmChatWnd.h"
+#include "game/PlatformService.h"
+#include "skin/FixedText.h"
+#include "skin/LeadingNumber.h"
+#include "toolkit/CxSkinButton.h"
+
+using platform::Rect;
+
+namespace {
+
+constexpr int kRefreshButtonType = 15;
+// A user name fills a 256-byte field: 254 UTF-16 units and a terminator on the
+// way, 255 bytes and a terminator at the end.
+constexpr std::size_t kMaxNameUnits = 254;
+constexpr std::size_t kMaxNameBytes = 255;
+
+// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD, as the system's
+// converter makes it.
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+    std::u16string wide;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t extra = 0;
+        char32_t c = lead;
+        char32_t minimum = 0;
+        if (lead >= 0xC0 && lead < 0xE0) {
+            extra = 1;
+            c = lead & 0x1F;
+            minimum = 0x80;
+        } else if (lead >= 0xE0 && lead < 0xF0) {
+            extra = 2;
+            c = lead & 0x0F;
+            minimum = 0x800;
+        } else if (lead >= 0xF0 && lead < 0xF8) {
+            extra = 3;
+            c = lead & 0x07;
+            minimum = 0x10000;
+        } else if (lead >= 0x80) {
+            c = 0xFFFD;  // a stray continuation byte or an invalid lead
+        }
+        bool valid = i + extra < utf8.size();
+        for (std::size_t k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (extra > 0 && (!valid || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) {
+            c = 0xFFFD;
+            extra = 0;
+        }
+        i += extra + 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            wide += static_cast<char16_t>(0xD800 + (c >> 10));
+            wide += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            wide += static_cast<char16_t>(c);
+        }
+    }
+    return wide;
+}
+
+// The service's UTF-8 name in the OEM code page; false when it does not fit.
+bool UserNameToOem(platform::TextCodec& codec, const std::string& utf8, std::string& oem) {
+    const std::u16string wide = Utf8ToUtf16(utf8);
+    if (wide.size() > kMaxNameUnits) return false;
+    return codec.Utf16ToOem(wide, oem) && oem.size() <= kMaxNameBytes;
+}
+
+}  // namespace
+
+bool CGameDialog::OnInitDialog() {
+    platform::Ui& ui = m_platform.GetUi();
+    const GlobalSettings& globals = m_skin.GetGlobals();
+    // A key another program holds already just leaves the boss key out.
+    m_hotKeyRegistered = ui.RegisterHotKey(m_window->Id(), kHotKeyId, platform::HotKeyModifier::kAlt, 'D');
+
+    m_workArea = ui.WorkArea();
+    m_window->SetRect(m_workArea);
+    m_minTrackHeight = std::min(globals.minGameHeight, m_workArea.Height());
+    m_minTrackWidth = std::min(globals.minGameWidth, m_workArea.Width());
+    m_window->SetText(globals.title);
+
+    // The loader has told the player already when the picture is missing.
+    if (!m_skin.LoadImage("config/style.png", m_style)) return false;
+    CopyFixedText(m_titleText, globals.title);
+    TakeServerFromStartUrl();
+    LookUpUserName();
+    CutFramePictures();
+    if (!CreateBrowser() || !CreateButtons() || !CreateLogo()) return false;
+
+    m_titleRect = Rect::FromSize(globals.titlex, globals.titley, globals.titleWidth, globals.titleHeight);
+    m_titleColor = static_cast<platform::Color>(globals.titleColor);
+    BindShortcuts();
+    m_layoutReady = true;
+    MaximizeToWorkArea();
+    LayoutChildren();
+    CreateGmChat();
+    ApplyStartWithSystem();
+    return true;
+}
+
+// "...skey=N&...": the server is N and its key "sN". Without an "&" after it
+// the configured key stays.
+void CGameDialog::TakeServerFromStartUrl() {
+    const std::string url(m_startUrl);
+    const std::size_t at = url.find("skey=");
+    if (at == std::string::npos) return;
+    const std::size_t end = url.find('&', at);
+    if (end == std::string::npos) return;
+    const std::size_t first = at + 5;
+    const std::string number = url.substr(first, end - first);
+    CopyFixedText(m_skin.GetGlobals().skey, ("s" + number).c_str());
+    CopyFixedText(m_serverNumber, number.c_str());
+    const std::string title = std::string(m_titleText) + number + m_platform.GetText().Utf8ToAnsi("服");
+    CopyFixedText(m_titleText, title.c_str());
+}
+
+// The service's answer must say errno "0" as a string; anything else leaves
+// the name empty. The request carries its values percent-encoded and gives up
+// after the service time-outs, so a slow service cannot hold the window forever.
+void CGameDialog::LookUpUserName() {
+    const ServiceAnswer answer = FetchServiceJson(
+        m_platform.GetHttp(), BuildSignedAddress(m_skin.GetGlobals(), PlatformService::kUserName));
+    if (answer.status != ServiceAnswer::Status::Ok || !answer.root.isObject()) return;
+    const Json::Value& error = answer.root["errno"];
+    if (!error.isString() || ReadLeadingNumber(error.asCString()) != 0) return;
+    const Json::Value& data = answer.root["data"];
+    if (!data.isObject() || !data["user_name"].isString()) return;
+    std::string name;
+    if (UserNameToOem(m_platform.GetText(), data["user_name"].asString(), name)) {
+        CopyFixedText(m_userName, name.c_str());
+    }
+}
+
+void CGameDialog::CutFramePictures() {
+    const std::vector<int>& edges = m_skin.GetEdgeImages();
+    const std::vector<GamePicEntry>& pics = m_skin.GetGamePics();
+    for (std::size_t n = 0; n < m_edgeBitmaps.size(); ++n) {
+        m_edgeBitmaps[n] = Picture{};
+        m_edgeWidths[n] = m_edgeHeights[n] = 0;
+        // An index that names no picture leaves that part of the frame empty.
+        const long long index = n < edges.size() ? static_cast<long long>(edges[n]) - 1 : -1;
+        if (index < 0 || index >= static_cast<long long>(pics.size())) continue;
+        const GamePicEntry& pic = pics[static_cast<std::size_t>(index)];
+        // A piece is never larger than the picture it is cut from.
+        m_edgeWidths[n] = std::clamp(pic.width, 0, m_style.width);
+        m_edgeHeights[n] = std::clamp(pic.height, 0, m_style.height);
+        m_edgeBitmaps[n] = CopyBitmapRect(m_style, pic.x, pic.y, m_edgeWidths[n], m_edgeHeights[n]);
+    }
+}
+
+bool CGameDialog::CreateBrowser() {
+    m_browserRect = {EdgeWidth(4), EdgeHeight(2), m_workArea.Width() - EdgeWidth(5),
+                     m_workArea.Height() - EdgeHeight(7)};
+    auto browser = std::make_unique<CWebBrowserEx>();
+    if (!browser->Create(m_platform.GetUi(), m_window.get(), m_browserRect, kBrowserId, true, *this)) return false;
+    m_browser = std::move(browser);
+    // Nothing of the page shows until a game page has loaded.
+    m_browser->SetWidth(0);
+    m_browser->SetHeight(0);
+    m_browser->SetRedraw(false);
+    m_browser->Navigate("about:blank");
+    m_browser->SetExternalDispatch(m_callback.get());
+    m_browser->AttachUIController(false);
+    m_browser->SetSilent(true);
+    m_browser->Navigate(m_startUrl);
+    return true;
+}
+
+bool CGameDialog::CreateLogo() {
+    Picture logo;
+    if (!m_skin.LoadImage("config/logo.png", logo)) return false;
+    const GlobalSettings& globals = m_skin.GetGlobals();
+    platform::ChildSpec spec;
+    spec.parent = m_window.get();
+    spec.rect = Rect::FromSize(globals.logx, globals.logy, logo.width, logo.height);
+    spec.controlId = kLogoId;
+    m_logo = m_platform.GetUi().CreateStaticPicture(spec, logo);
+    return m_logo != nullptr;
+}
+
+void CGameDialog::CreateGmChat() {
+    auto chat = std::make_unique<CGmChatWnd>(*this, std::make_unique<GameDialogCallback>(m_locator));
+    if (chat->Create(m_workArea)) m_gmChat = std::move(chat);
+}
+
+void CGameDialog::OnDocumentComplete(int controlId, platform::DocumentId document, const std::string& url, bool) {
+    if (controlId != kBrowserId || !m_browser || !m_browser->GetWindow()) return;
+    platform::WebView* view = m_browser->GetWindow();
+    if (url.find(m_gameDomain) != std::string::npos) {
+        // Page or frame: the last game document to complete takes the calls.
+        m_page.SetDocument(view, document);
+        m_browser->SetWidth(m_browserRect.Width());
+        m_browser->SetHeight(m_browserRect.Height());
+        m_browser->SetRedraw(true);
+        if (CxSkinButton* refresh = FindButtonByType(kRefreshButtonType)) refresh->GetWindow()->SetEnabled(true);
+        DrawTitle();
+    } else if (url.find(kLocalNetwork) != std::string::npos) {
+        m_page.SetDocument(view, m_browser->GetDocument());
+        m_browser->SetRedraw(true);
+    }
+}

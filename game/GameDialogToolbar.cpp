@@ -1,0 +1,361 @@
+// The game window's toolbar: buttons from the skin's records, key bindings,
+// command routing, the keys and mouse buttons the window takes first, the
+// server switch panel and the GM chat button.
+
+#include <algorithm>
+#include <array>
+
+#include "browser/ClientCallJsText.h"
+#include "browser/WebBrowserEx.h"
+#include "game/GameDialog.h"
+#include "game/GameDialogGeometry.h"
+#include "game/GmChatWnd.h"
+#include "game/ServerListDlg.h"
+#include "toolkit/CxSkinButton.h"
+
+using platform::Rect;
+
+namespace {
+
+enum ButtonType {
+    kLink = 1,
+    kClose = 5,
+    kMaximize = 6,
+    kMinimize = 7,
+    kHide = 8,
+    kRestore = 10,
+    kFullScreen = 11,
+    kFeedback = 12,
+    kServerList = 13,
+    kGmChat = 14,
+    kRefresh = 15,
+    kClearCache = 16,
+    kStartWithSystem = 18,
+};
+
+enum MenuType { kMenuClose = 1, kMenuClearCache = 2, kMenuFullScreen = 3 };
+
+// The flash alternates every half second.
+constexpr int kFlashIntervalMs = 500;
+
+bool IsBoundSlot(int shortCut) { return shortCut >= 1 && shortCut <= 12; }
+
+}  // namespace
+
+// ---- Buttons ----
+
+bool CGameDialog::CreateButtons() {
+    const std::vector<GameButtonEntry>& records = m_skin.GetGameButtons();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!CreateButton(records[i], static_cast<int>(i))) return false;
+    }
+    return true;
+}
+
+bool CGameDialog::CreateButton(const GameButtonEntry& entry, int recordIndex) {
+    const std::vector<GamePicEntry>& pics = m_skin.GetGamePics();
+    // A record whose picture number names no picture gets no button; the
+    // others keep their own list positions.
+    const long long pictureIndex = static_cast<long long>(entry.image) - 1;
+    if (pictureIndex < 0 || pictureIndex >= static_cast<long long>(pics.size())) return true;
+    const GamePicEntry& pic = pics[static_cast<std::size_t>(pictureIndex)];
+
+    // Where the button starts; the layout at the end of the set-up places it.
+    int left = ClampedSum(m_workArea.right, entry.x);
+    const int top = ClampedSum(m_workArea.top, entry.y);
+    if (entry.type == kServerList) {
+        left = entry.x;
+        m_serverListX = entry.x;
+        m_serverListY = top;
+    }
+    auto button = std::make_unique<CxSkinButton>(m_platform);
+    if (!button->Create(m_window.get(), Rect::FromSize(left, top, pic.width, pic.height),
+                        kFirstButtonId + entry.type, CxSkinButton::kStyleChild | CxSkinButton::kStyleVisible,
+                        entry.title)) {
+        return false;
+    }
+    std::array<std::unique_ptr<Picture>, 3> images = CutStateImages(static_cast<int>(pictureIndex));
+    button->SetButtonType(static_cast<std::uint8_t>(entry.type));
+    if (entry.type == kStartWithSystem && !m_startCheckBox) {
+        platform::ChildSpec spec;
+        spec.parent = m_window.get();
+        spec.rect = {left - 20, top, left - 5, top + pic.height};
+        spec.controlId = kStartCheckBoxId;
+        m_startCheckBox = m_platform.GetUi().CreateCheckBox(spec);
+    }
+    // The GM button's picture follows the width its caption gets.
+    const std::int16_t drawMode = entry.type == kGmChat ? 1 : 0;
+    button->SetStateImages(std::move(images[0]), std::move(images[1]), std::move(images[2]), nullptr, nullptr,
+                           nullptr, drawMode, 0, 0);
+    if (entry.type == kGmChat) button->GetWindow()->Show(platform::ShowCommand::Hide);
+    if (entry.type == kLink || entry.type == kFeedback) button->SetLinkUrl(entry.url);
+    if (entry.tips[0]) button->SetToolTip(entry.tips);
+    button->SetCaptionColor(static_cast<platform::Color>(entry.color));
+    button->SetRecordIndex(recordIndex);
+    if (entry.type == kServerList) button->GetWindow()->Show(platform::ShowCommand::Hide);
+    m_buttons.push_back(std::move(button));
+    return true;
+}
+
+std::array<std::unique_ptr<Picture>, 3> CGameDialog::CutStateImages(int pictureIndex) const {
+    std::array<std::unique_ptr<Picture>, 3> images;
+    const std::vector<GamePicEntry>& pics = m_skin.GetGamePics();
+    if (pictureIndex < 0 || static_cast<std::size_t>(pictureIndex) >= pics.size()) return images;
+    const GamePicEntry& pic = pics[static_cast<std::size_t>(pictureIndex)];
+    // A piece is never larger than the picture it is cut from.
+    const int width = std::clamp(pic.width, 0, m_style.width);
+    const int height = std::clamp(pic.height, 0, m_style.height);
+    for (int k = 0; k < 3; ++k) {
+        // The state images are stacked "interval" pixels apart.
+        const int y = ClampedSum(pic.y, static_cast<long long>(k) * (static_cast<long long>(pic.height) + pic.interval));
+        images[static_cast<std::size_t>(k)] =
+            std::make_unique<Picture>(CopyBitmapRect(m_style, pic.x, y, width, height));
+    }
+    return images;
+}
+
+// ---- Key bindings and commands ----
+
+CGameDialog::Action CGameDialog::ToolbarAction(int type) {
+    switch (type) {
+        case kClose: return [this] { CloseFromButton(); };
+        case kHide: return [this] { HideToTray(); };
+        case kFullScreen: return [this] { ToggleFullScreen(); };
+        case kMinimize: return [this] { Minimize(); };
+        case kMaximize: return [this] { MaximizeToWorkArea(); LayoutChildren(); };
+        case kRestore: return [this] { RestoreNormalSize(); LayoutChildren(); };
+        default: return nullptr;
+    }
+}
+
+CGameDialog::Action CGameDialog::MenuAction(int type) {
+    switch (type) {
+        case kMenuClearCache: return [this] { AskClearUrlCache(); };
+        case kMenuClose: return [this] { ConfirmClose(); };
+        case kMenuFullScreen: return [this] { ToggleFullScreen(); };
+        default: return nullptr;
+    }
+}
+
+// Toolbar records first, then menu records; a later binding of a slot wins.
+void CGameDialog::BindShortcuts() {
+    m_shortcutHandlers.fill(nullptr);
+    for (const int type : {kClose, kHide, kFullScreen, kMinimize, kMaximize, kRestore}) {
+        for (const GameButtonEntry& entry : m_skin.GetGameButtons()) {
+            if (entry.type == type && IsBoundSlot(entry.shortCut)) {
+                m_shortcutHandlers[static_cast<std::size_t>(entry.shortCut)] = ToolbarAction(type);
+            }
+        }
+    }
+    for (const int type : {kMenuClearCache, kMenuClose, kMenuFullScreen}) {
+        for (const MenuEntry& menu : m_skin.GetMenus()) {
+            if (menu.type == type && IsBoundSlot(menu.shortCut)) {
+                m_shortcutHandlers[static_cast<std::size_t>(menu.shortCut)] = MenuAction(type);
+            }
+        }
+    }
+}
+
+void CGameDialog::RunSlot(int slot) {
+    if (!HasShortcut(slot)) return;
+    // The action may rebind nothing but may end the window: run a copy.
+    const Action action = m_shortcutHandlers[static_cast<std::size_t>(slot)];
+    action();
+}
+
+void CGameDialog::OnCommand(int controlId) {
+    switch (controlId) {
+        case kCloseCommand: ConfirmClose(); return;
+        case kClearCacheCommand: AskClearUrlCache(); return;
+        case kFullScreenCommand: ToggleFullScreen(); return;
+        case kHideCommand: HideToTray(); return;
+        case kStartCheckBoxId: RecordStartWithSystem(); return;
+        default: break;
+    }
+    switch (controlId - kFirstButtonId) {
+        case kClose: CloseFromButton(); break;
+        case kMaximize: MaximizeToWorkArea(); LayoutChildren(); break;
+        case kMinimize: Minimize(); break;
+        case kHide: HideToTray(); break;
+        case kRestore: RestoreNormalSize(); LayoutChildren(); break;
+        case kFullScreen: ToggleFullScreen(); break;
+        case kServerList: ToggleServerList(); break;
+        case kGmChat: ShowGmChat(); break;
+        case kRefresh: ReloadGame(); break;
+        case kClearCache: AskClearUrlCache(); break;
+        // Link buttons open their address themselves; the rest do nothing.
+        default: break;
+    }
+}
+
+bool CGameDialog::OnPreTranslateKey(const platform::KeyEvent& key) {
+    if (key.key == platform::Key::kReturn) {
+        // Enter goes on to the focused window and never closes the game window;
+        // one the GM chat window saw is consumed here.
+        if (m_gmChat && m_gmChat->m_enterPressed) m_gmChat->m_enterPressed = false;
+        return false;
+    }
+    if (key.key >= platform::Key::kF1 && key.key <= platform::Key::kF12) {
+        // Function keys never reach the page. F9's slot belongs to the boss key.
+        const int slot = key.key - platform::Key::kF1 + 1;
+        if (slot != kBossKeySlot) RunSlot(slot);
+        return true;
+    }
+    return false;
+}
+
+// ---- Mouse ----
+
+bool CGameDialog::IsOverButton(platform::Point screen) const {
+    if (!m_window) return false;
+    const Rect client = m_window->GetClientRect();
+    for (const auto& button : m_buttons) {
+        const platform::CustomView* view = button->GetWindow();
+        if (!view || !view->IsVisible()) continue;
+        const Rect r = view->GetRect();
+        if (Rect{r.left + client.left, r.top + client.top, r.right + client.left, r.bottom + client.top}.Contains(
+                screen)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGameDialog::OnPreTranslateMouse(const platform::MouseEvent& event) {
+    const platform::Point p = event.point;
+    if (event.button == platform::MouseButton::Right &&
+        (event.action == platform::MouseAction::Down || event.action == platform::MouseAction::Up)) {
+        // The page gets the right button instead of any context menu.
+        ForwardMouseToPage(event.action == platform::MouseAction::Down ? 2 : 3, p.x, p.y, event.shift ? 1 : 0);
+        return true;
+    }
+    if (event.button != platform::MouseButton::Left) return false;
+    if (event.action == platform::MouseAction::Down) {
+        // The page gets the keyboard back when the window is activated again.
+        if (IsOverButton(p)) m_savedFocus = OwnWindow(m_platform.GetUi().FocusedWindow());
+        return false;
+    }
+    // While maximised the top band is client area: its double click comes here.
+    // Where the band is caption, the non-client double click acts instead.
+    if (event.action == platform::MouseAction::DoubleClick && !m_fullScreen && m_window && !IsOverButton(p) &&
+        OnHitTest(p) == platform::HitTest::kClient) {
+        const int top = CurrentPlacement().normal.top;
+        if (p.y > top && p.y < top + EdgeHeight(2)) {
+            if (m_maximized) {
+                RestoreNormalSize();
+            } else {
+                MaximizeToWorkArea();
+            }
+            LayoutChildren();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CGameDialog::ForwardMouseToPage(int code, int x, int y, int shift) {
+    if (!m_fullScreen && m_window) {
+        const Rect normal = CurrentPlacement().normal;
+        y -= normal.top + EdgeHeight(2);
+        x -= normal.left;
+        if (!m_maximized) x -= EdgeWidth(4);
+    }
+    // Over the top band: not the page's.
+    if (y < 0) return;
+    m_page.CallScript("clientCallJs", nullptr, ClientCallJsText(code, x, y, shift).c_str());
+    m_page.CallScript("isReady", nullptr, nullptr);
+}
+
+// ---- Actions ----
+
+void CGameDialog::ReloadGame() {
+    if (!m_browser) return;
+    m_browser->SetRedraw(true);
+    m_browser->Navigate(m_startUrl);
+}
+
+void CGameDialog::ToggleServerList() {
+    if (m_serverPanel) {
+        platform::CustomView* view = m_serverPanel->GetWindow();
+        if (view) view->Show(view->IsVisible() ? platform::ShowCommand::Hide : platform::ShowCommand::Show);
+        return;
+    }
+    if (!m_window) return;
+    auto panel = std::make_unique<CSERVERLISTDLG>(m_platform);
+    if (!panel->Create(*this, m_window.get()) || !panel->GetWindow()) return;
+    platform::CustomView* view = panel->GetWindow();
+    const Rect current = view->GetRect();
+    // Its right edge lines up with the server-list button.
+    view->SetRect(Rect::FromSize(m_serverListX + 21 - current.Width(), 32, current.Width(), current.Height()));
+    view->Show(platform::ShowCommand::Show);
+    m_serverPanel = std::move(panel);
+    m_window->SetFocus();
+}
+
+void CGameDialog::ShowGmChat() {
+    if (!m_gmChat || !m_gmChat->GetWindow()) return;
+    platform::TopWindow* chat = m_gmChat->GetWindow();
+    chat->Show(platform::ShowCommand::ShowNormal);
+    chat->SetOpacity(255);
+    chat->BringToForeground();
+    if (m_gmFlashTimer != 0) {
+        SkinGmButton(false);
+        StopGmFlash();
+    }
+}
+
+void CGameDialog::HideGmChat() {
+    if (m_gmChat && m_gmChat->GetWindow()) m_gmChat->GetWindow()->Show(platform::ShowCommand::Hide);
+}
+
+void CGameDialog::StartGmFlash() {
+    StopGmFlash();
+    m_gmFlashLit = true;
+    m_gmFlashTimer = m_platform.GetUi().StartTimer(kFlashIntervalMs, [this] { GmFlashTick(); });
+}
+
+void CGameDialog::StopGmFlash() {
+    if (m_gmFlashTimer != 0) m_platform.GetUi().StopTimer(m_gmFlashTimer);
+    m_gmFlashTimer = 0;
+}
+
+void CGameDialog::GmFlashTick() {
+    CxSkinButton* button = FindButtonByType(kGmChat);
+    if (!button || !button->GetWindow()) return;
+    SkinGmButton(m_gmFlashLit);
+    m_gmFlashLit = !m_gmFlashLit;
+    button->GetWindow()->Show(platform::ShowCommand::ShowNormal);
+}
+
+// Lit: the hover image rests, so the button alternates between its looks.
+void CGameDialog::SkinGmButton(bool lit) {
+    CxSkinButton* button = FindButtonByType(kGmChat);
+    const GameButtonEntry* entry = button ? RecordOf(*button) : nullptr;
+    if (!entry || !m_style.IsValid()) return;
+    std::array<std::unique_ptr<Picture>, 3> images = CutStateImages(entry->image - 1);
+    if (lit) std::swap(images[0], images[2]);
+    button->SetStateImages(std::move(images[0]), std::move(images[1]), std::move(images[2]), nullptr, nullptr,
+                           nullptr, 1, 0, 0);
+    if (button->GetWindow()) button->GetWindow()->Invalidate();
+}
+
+void CGameDialog::ShowGmName(const std::u16string& name) {
+    if (!m_gmChat) return;
+    std::string oem;
+    // A name too long for the 256-byte caption is not shown at all.
+    if (!m_platform.GetText().Utf16ToOem(name, oem) || oem.size() > 255) return;
+    m_gmChat->ShowGmName(oem);
+
+    CxSkinButton* button = FindButtonByType(kGmChat);
+    GameButtonEntry* entry = button ? RecordOf(*button) : nullptr;
+    platform::CustomView* view = button ? button->GetWindow() : nullptr;
+    if (!entry || !view) return;
+    view->SetText(oem);
+    const int width = view->MaxCharWidth() * static_cast<int>(name.size());
+    // The button keeps its right edge and grows or shrinks to the left, also
+    // when the page names the GM again.
+    entry->x = ClampedSum(entry->x, static_cast<long long>(entry->width) - width);
+    entry->width = width;
+    view->Show(platform::ShowCommand::ShowNormal);
+    LayoutChildren();
+}

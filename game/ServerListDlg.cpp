@@ -1,0 +1,261 @@
+#include "game/ServerListDlg.h"
+
+#include <utility>
+
+#include "browser/WebBrowserEx.h"
+#include "game/GameDialog.h"
+#include "game/PlatformService.h"
+#include "game/ServiceText.h"
+#include "skin/FixedText.h"
+#include "skin/LeadingNumber.h"
+
+namespace {
+
+constexpr platform::Color kBlack = 0x00000000;
+constexpr platform::Color kWhite = 0x00FFFFFF;
+constexpr platform::Color kCaptionText = 0x005FA5D4;
+constexpr platform::Color kControlText = 0x00AAE1FF;
+constexpr int kLoginPageLinkType = 4;
+
+// The system's MulDiv for the positive values of a template: rounded to nearest.
+int MulDiv(int value, int numerator, int denominator) { return (value * numerator + denominator / 2) / denominator; }
+
+int DluX(int units) { return MulDiv(units, 6, 4); }
+int DluY(int units) { return MulDiv(units, 13, 8); }
+
+platform::TextStyle Style(platform::Color text, platform::Color background, bool centered = false,
+                          bool notify = false) {
+    platform::TextStyle style;
+    style.text = text;
+    style.background = background;
+    style.transparent = true;
+    style.centered = centered;
+    style.notify = notify;
+    return style;
+}
+
+std::unique_ptr<Picture> StateImage(const Picture& style, const GamePicEntry& pic, int k) {
+    return std::make_unique<Picture>(
+        CopyBitmapRect(style, pic.x, pic.y + k * (pic.height + pic.interval), pic.width, pic.height));
+}
+
+// An address as one command-line argument: characters that would split it or
+// end its quoting are percent-encoded (an address never needs them raw).
+std::string AsSingleArgument(const std::string& address) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string argument;
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == '"' || byte == 0x7F) {
+            argument += '%';
+            argument += kHex[byte >> 4];
+            argument += kHex[byte & 0x0F];
+        } else {
+            argument += c;
+        }
+    }
+    return argument;
+}
+
+// The entries the service answered with, in its order; bad entries are left out.
+std::vector<ServerEntry> ParseServers(platform::TextCodec& codec, const Json::Value& root) {
+    std::vector<ServerEntry> servers;
+    if (!root.isObject()) return servers;
+    const Json::Value& status = root["errno"];
+    if (!status.isString() || ReadLeadingNumber(status.asString().c_str()) != 0) return servers;
+    const Json::Value& data = root["data"];
+    if (!data.isObject() || !data["servers"].isArray()) return servers;
+    for (const Json::Value& item : data["servers"]) {
+        if (servers.size() >= CSERVERLISTDLG::kMaxServers) break;
+        if (!item.isObject() || !item["name"].isString() || !item["url"].isString()) continue;
+        std::string name;
+        std::string address;
+        if (!ServiceTextToOem(codec, item["name"].asString(), name) || name.empty()) continue;
+        if (!ServiceTextToOem(codec, item["url"].asString(), address) || !IsWebAddress(address)) continue;
+        ServerEntry entry;
+        CopyFixedText(entry.name, name.c_str());
+        CopyFixedText(entry.address, address.c_str());
+        servers.push_back(entry);
+    }
+    return servers;
+}
+
+}  // namespace
+
+CSERVERLISTDLG::CSERVERLISTDLG(platform::Platform& platform) : m_platform(platform), m_switchButton(platform) {}
+
+CSERVERLISTDLG::~CSERVERLISTDLG() = default;
+
+platform::Rect CSERVERLISTDLG::DialogUnitsToPixels(int x, int y, int width, int height) {
+    return {DluX(x), DluY(y), DluX(x + width), DluY(y + height)};
+}
+
+platform::Size CSERVERLISTDLG::PanelSize() {
+    const platform::Rect rect = DialogUnitsToPixels(0, 0, 219, 44);
+    return {rect.Width(), rect.Height()};
+}
+
+bool CSERVERLISTDLG::Create(CGameDialog& owner, platform::Window* parent) {
+    if (m_view || !parent) return false;
+    m_owner = &owner;
+    const platform::Size size = PanelSize();
+    platform::ChildSpec spec;
+    spec.parent = parent;
+    spec.rect = platform::Rect::FromSize(0, 0, size.width, size.height);
+    spec.controlId = kTemplateId;
+    spec.visible = false;
+    m_view = m_platform.GetUi().CreateCustomView(spec, *this);
+    if (!m_view) return false;
+    parent->SetFocus();
+
+    CreateControls();
+    FillServerList();
+    SetRestartArguments();
+    // The loader tells the player when the picture is missing.
+    SkinSwitchButton();
+    return true;
+}
+
+std::unique_ptr<platform::Window> CSERVERLISTDLG::MakeLabel(int controlId, const platform::Rect& rect,
+                                                            const char* utf8Text, const platform::TextStyle& style) {
+    platform::ChildSpec spec;
+    spec.parent = m_view.get();
+    spec.rect = rect;
+    spec.controlId = controlId;
+    return m_platform.GetUi().CreateLabel(spec, m_platform.GetText().Utf8ToAnsi(utf8Text), style);
+}
+
+bool CSERVERLISTDLG::CreateControls() {
+    m_currentCaption = MakeLabel(kCurrentCaptionId, DialogUnitsToPixels(8, 8, 71, 8), "您当前所在的区服 :",
+                                 Style(kCaptionText, kBlack));
+    m_chooseCaption = MakeLabel(kChooseCaptionId, DialogUnitsToPixels(9, 25, 62, 8), "选择其他服务器 :",
+                                Style(kCaptionText, kBlack));
+    m_logOutLabel =
+        MakeLabel(kLogOutId, DialogUnitsToPixels(192, 8, 22, 8), "[注销]", Style(kControlText, kBlack, false, true));
+    m_currentServer = MakeLabel(kCurrentServerId, DialogUnitsToPixels(80, 8, 82, 8), "32服帝王觉醒",
+                                Style(kWhite, kBlack, true));
+
+    platform::ChildSpec listSpec;
+    listSpec.parent = m_view.get();
+    // As on Windows, the height is the dropped-down list's.
+    listSpec.rect = DialogUnitsToPixels(80, 23, 84, 194);
+    listSpec.controlId = kServerListId;
+    m_serverList = m_platform.GetUi().CreateComboBox(listSpec, true, Style(kBlack, kWhite));
+
+    m_switchButton.SetCaptionColor(kControlText);
+    const bool switchMade =
+        m_switchButton.Create(m_view.get(), DialogUnitsToPixels(170, 22, 46, 14), kSwitchButtonId,
+                              CxSkinButton::kStyleChild | CxSkinButton::kStyleVisible,
+                              m_platform.GetText().Utf8ToAnsi("换 服"));
+    return m_currentCaption && m_chooseCaption && m_logOutLabel && m_currentServer && m_serverList && switchMade;
+}
+
+bool CSERVERLISTDLG::SkinSwitchButton() {
+    SkinConfig& skin = m_owner->GetSkinConfig();
+    Picture style;
+    if (!skin.LoadImage("config/style.png", style)) return false;
+    // A skin with fewer pictures keeps the button's plain face and caption.
+    const std::vector<GamePicEntry>& pics = skin.GetGamePics();
+    if (pics.size() <= kSwitchPicture) return true;
+    const GamePicEntry& pic = pics[kSwitchPicture];
+    m_switchButton.SetStateImages(StateImage(style, pic, 0), StateImage(style, pic, 1), StateImage(style, pic, 2),
+                                  nullptr, nullptr, nullptr, 1, 0, 0);
+    return true;
+}
+
+void CSERVERLISTDLG::FillServerList() {
+    if (!m_serverList) return;
+    const ServiceAnswer answer = FetchServiceJson(
+        m_platform.GetHttp(), BuildSignedAddress(m_owner->GetSkinConfig().GetGlobals(), PlatformService::kServerList));
+    if (answer.status != ServiceAnswer::Status::Ok) return;
+    std::vector<ServerEntry> arrived = ParseServers(m_platform.GetText(), answer.root);
+
+    // The sorted list decides each entry's place; following it with the arrival
+    // numbers and reordering once keeps m_servers in step without moving whole
+    // entries on every insertion.
+    std::vector<std::size_t> order;
+    order.reserve(arrived.size());
+    for (std::size_t i = 0; i < arrived.size(); ++i) {
+        const int at = m_serverList->AddString(arrived[i].name);
+        if (at < 0 || static_cast<std::size_t>(at) > order.size()) continue;  // not added
+        order.insert(order.begin() + at, i);
+    }
+    m_servers.clear();
+    m_servers.reserve(order.size());
+    for (const std::size_t i : order) m_servers.push_back(arrived[i]);
+}
+
+void CSERVERLISTDLG::SetRestartArguments() {
+    for (const LinkEntry& link : m_owner->GetSkinConfig().GetLinks()) {
+        if (link.type != kLoginPageLinkType) continue;
+        const std::string argument = AsSingleArgument(link.url);
+        // A cut address would send the launcher elsewhere: none rather than that.
+        if (argument.size() < sizeof m_restartArguments) CopyFixedText(m_restartArguments, argument.c_str());
+        return;
+    }
+}
+
+void CSERVERLISTDLG::SwitchServer() {
+    if (!m_serverList || !m_owner) return;
+    const int selection = m_serverList->GetCurSel();
+    if (selection < 0 || static_cast<std::size_t>(selection) >= m_servers.size()) return;
+    CxSkinButton* refresh = m_owner->FindButtonByType(kRefreshButtonType);
+    if (!refresh || !refresh->GetWindow() || !refresh->GetWindow()->IsEnabled()) return;
+
+    const ServerEntry& entry = m_servers[static_cast<std::size_t>(selection)];
+    // The refresh button stays disabled until the new game page has loaded.
+    if (m_owner->m_browser) m_owner->m_browser->SetRedraw(false);
+    refresh->GetWindow()->SetEnabled(false);
+    CopyFixedText(m_owner->m_startUrl, entry.address);
+    if (m_owner->m_browser) m_owner->m_browser->Navigate(m_owner->m_startUrl);
+    if (m_currentServer) {
+        m_currentServer->SetText(entry.name);
+        m_currentServer->Invalidate();
+    }
+    ApplyServerTitle(entry.name);
+}
+
+void CSERVERLISTDLG::ApplyServerTitle(const char* serverName) {
+    const std::string base = m_owner->GetSkinConfig().GetGlobals().title;
+    const std::size_t dash = base.rfind('-');
+    if (dash == std::string::npos) {
+        // Shows at the game window's next repaint.
+        CopyFixedText(m_owner->m_titleText, base.c_str());
+        return;
+    }
+    const std::string title = base.substr(0, dash + 1) + serverName + "--" + base.substr(dash + 1);
+    CopyFixedText(m_owner->m_titleText, title.c_str());
+    m_owner->DrawTitle();
+}
+
+void CSERVERLISTDLG::LogOut() {
+    if (!m_owner || m_restartArguments[0] == '\0') return;
+    // Ending the game window may take this panel with it.
+    CGameDialog& owner = *m_owner;
+    const std::string arguments = m_restartArguments;
+    owner.EndDialogOk();
+    owner.RelaunchSelf(arguments);
+}
+
+void CSERVERLISTDLG::OnPaint(platform::Canvas& canvas) {
+    if (!m_view) return;
+    const platform::Rect rect = m_view->GetRect();
+    const int w = rect.Width();
+    const int h = rect.Height();
+    canvas.FillRect({0, 0, w, h}, kBlack);
+    canvas.FillRect({0, 0, w, kFrameWidth}, kFrameColor);
+    canvas.FillRect({w - kFrameWidth, 0, w, h}, kFrameColor);
+    canvas.FillRect({0, 0, kFrameWidth, h}, kFrameColor);
+    canvas.FillRect({0, h - kFrameWidth, w, h}, kFrameColor);
+}
+
+void CSERVERLISTDLG::OnCommand(int controlId) {
+    if (controlId == kSwitchButtonId) SwitchServer();
+    if (controlId == kLogOutId) LogOut();
+}
+
+bool CSERVERLISTDLG::OnPreTranslateKey(const platform::KeyEvent&) {
+    // Enter and Escape neither press a default button nor close the panel:
+    // every key goes on to the focused control.
+    return false;
+}

@@ -1,0 +1,214 @@
+// window.external of the game and GM chat pages: its names and what each call
+// does to the game window.
+
+#include <gtest/gtest.h>
+
+#include "game/GameDialogCallback.h"
+#include "game/GameWindowFixture.h"
+#include "game/GmChatWnd.h"
+
+namespace {
+
+using namespace gamefixture;
+using platform::ScriptValue;
+using Args = std::vector<ScriptValue>;
+
+ScriptValue Str(const std::u16string& text) { return ScriptValue::String(text); }
+ScriptValue Typed(ScriptValue::Type type, std::int64_t value) {
+    ScriptValue v;
+    v.type = type;
+    v.integer = value;
+    return v;
+}
+
+class CallbackHarness : public GameWindowFixture {
+public:
+    // The page calls window.external.JsCallClient with these arguments.
+    void Call(CGameDialog& d, const std::u16string& name, const Args& arguments) {
+        ASSERT_TRUE(d.m_callback->HasName(name));
+        d.m_callback->Invoke(name, arguments);
+    }
+};
+
+class GameCallbackTest : public ::testing::Test, public CallbackHarness {};
+
+TEST_F(GameCallbackTest, KnowsExactlyFourNames) {
+    GameDialogCallback callback([]() -> CGameDialog* { return nullptr; });
+    for (const char16_t* name : {u"JsCallClient", u"getGsName", u"getNewMsg", u"Ri360Ziva"}) {
+        EXPECT_TRUE(callback.HasName(name));
+    }
+    for (const char16_t* name : {u"jscallclient", u"GetGsName", u"getNewMsg ", u"", u"Ri360ZivaX", u"close"}) {
+        EXPECT_FALSE(callback.HasName(name));
+    }
+    EXPECT_EQ(callback.GetIdOfName(u"JsCallClient"), 100);
+    EXPECT_EQ(callback.GetIdOfName(u"Ri360Ziva"), 103);
+    // The base object knows none.
+    ClientCall base;
+    EXPECT_FALSE(base.HasName(u"JsCallClient"));
+}
+
+TEST_F(GameCallbackTest, CommandNumberTyping) {
+    struct Case { const char* what; ScriptValue value; int expected; };
+    const Case cases[] = {
+        {"VT_INT", Typed(ScriptValue::Type::Int, 2), 2},
+        {"VT_UINT", Typed(ScriptValue::Type::UInt, 6), 6},
+        {"script number (I4)", ScriptValue::Number(2), 0},
+        {"script real (R8)", ScriptValue::Real(2.0), 0},
+        {"bool", Typed(ScriptValue::Type::Bool, 1), 0},
+        {"empty", ScriptValue{}, 0},
+        {"string", Str(u"2"), 2},
+        {"blanks and sign", Str(u"  +6"), 6},
+        {"digits then text", Str(u"4abc"), 4},
+        {"no digits", Str(u"abc"), 0},
+        {"wide digits are not digits", Str(u"\uFF11"), 0},
+        {"twelve", Str(u"12"), 12},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameDialogCallback::CommandNumber(c.value), c.expected) << c.what;
+}
+
+TEST_F(GameCallbackTest, ScriptCommands) {
+    struct Expect {
+        bool ended = false;
+        bool relaunched = false;
+        std::string title = "Demo12服";
+        std::string feedback = "http://127.0.0.1:18765/feedback";
+    };
+    struct Case { const char* what; Args arguments; Expect expect; };
+    const std::u16string long255(255, u'x');
+    const std::u16string long256(256, u'x');
+    const Case cases[] = {
+        {"no arguments", {}, {}},
+        {"string 1 closes without asking", {Str(u"1")}, {true, false}},
+        {"VT_UINT 1 closes", {Typed(ScriptValue::Type::UInt, 1)}, {true, false}},
+        {"script number 2 does nothing", {ScriptValue::Number(2)}, {}},
+        {"string 2 restarts", {Str(u"2")}, {true, true}},
+        {"VT_INT 2 restarts", {Typed(ScriptValue::Type::Int, 2)}, {true, true}},
+        {"3 and 5 change nothing", {Str(u"3"), Str(u"x")}, {}},
+        {"5", {Str(u"5"), Str(u"x")}, {}},
+        {"12 is not 1", {Str(u"12")}, {}},
+        {"title from the second argument", {Str(u"6"), Str(u"S1")}, {false, false, "Demo-S1"}},
+        {"title with a third argument", {Str(u"6"), Str(u"S1"), ScriptValue::Number(7)}, {false, false, "Demo-S1"}},
+        {"title without data", {Str(u"6")}, {}},
+        {"title from a number", {Str(u"6"), ScriptValue::Number(5)}, {}},
+        {"title of 255 bytes", {Str(u"6"), Str(long255)}, {false, false, ("Demo-" + std::string(255, 'x')).substr(0, 255)}},
+        {"title data of 256 bytes", {Str(u"6"), Str(long256)}, {}},
+        {"address with semicolons", {Str(u"4"), Str(u"http://127.0.0.1/fb?a=1;b=2")},
+         {false, false, "Demo12服", "http://127.0.0.1/fb?a=1&b=2"}},
+        {"address with a third argument", {Str(u"4"), Str(u"HTTPS://127.0.0.1/fb"), Str(u"x")},
+         {false, false, "Demo12服", "HTTPS://127.0.0.1/fb"}},
+        {"script address refused", {Str(u"4"), Str(u"javascript:alert(1)")}, {}},
+        {"file address refused", {Str(u"4"), Str(u"file:///C:/Windows/notepad.exe")}, {}},
+        {"address without data", {Str(u"4")}, {}},
+        {"address of 256 bytes", {Str(u"4"), Str(u"http://" + std::u16string(249, u'a'))}, {}},
+    };
+    for (const Case& c : cases) {
+        CallbackHarness t;
+        t.Start([&](CGameDialog& d) {
+            const platform::DocumentId page = t.Browser()->LoadPage(kStartUrl);
+            EXPECT_TRUE(t.Browser()->CallExternal(page, u"JsCallClient", c.arguments)) << c.what;
+            EXPECT_EQ(std::string(d.m_titleText), c.expect.title) << c.what;
+            EXPECT_EQ(d.FindButtonByType(12)->GetLinkUrl(), c.expect.feedback) << c.what;
+        });
+        EXPECT_EQ(t.fake.ui.endedModals.size(), c.expect.ended ? 1u : 0u) << c.what;
+        EXPECT_EQ(t.fake.system.processes.size(), c.expect.relaunched ? 1u : 0u) << c.what;
+        EXPECT_TRUE(t.fake.ui.messageBoxes.empty()) << c.what;
+    }
+}
+
+TEST_F(GameCallbackTest, TitleChangeRepaintsAndWithoutAFeedbackButtonAddressesAreIgnored) {
+    GameSkin skin;
+    skin.buttons = {"type=5\r\nx=-28\r\ny=4\r\nimage=9\r\n"};
+    Start([&](CGameDialog& d) {
+        const int windowPaints = Window()->invalidations;
+        const int browserPaints = Browser()->invalidations;
+        Call(d, u"JsCallClient", {Str(u"6"), Str(u"S2")});
+        EXPECT_GT(Window()->invalidations, windowPaints);
+        EXPECT_GT(Browser()->invalidations, browserPaints);
+        Call(d, u"JsCallClient", {Str(u"4"), Str(u"http://127.0.0.1/fb")});
+        EXPECT_EQ(d.FindButtonByType(12), nullptr);
+    }, skin);
+}
+
+TEST_F(GameCallbackTest, WithoutAGameWindowCallsDoNothing) {
+    Start([&](CGameDialog& d) {
+        windowGone = true;
+        GameDialogCallback& callback = *d.m_callback;
+        EXPECT_TRUE(callback.InvokeId(100, {Str(u"1")}));
+        EXPECT_FALSE(callback.InvokeId(101, {Str(u"GM")}));
+        EXPECT_FALSE(callback.InvokeId(102, {}));
+        EXPECT_FALSE(callback.InvokeId(103, {}));
+        EXPECT_TRUE(callback.InvokeId(104, {}));
+        EXPECT_TRUE(d.m_gmChatHidden);
+        EXPECT_EQ(d.m_gmFlashTimer, 0);
+    });
+    EXPECT_TRUE(fake.ui.endedModals.empty());
+}
+
+TEST_F(GameCallbackTest, GmNameShowsTheButtonSizedToTheNameKeepingItsRightEdge) {
+    Start([&](CGameDialog& d) {
+        fake::FakeCustomView* button = Button(14);
+        button->maxCharWidth = 12;
+        const GameButtonEntry* entry = d.RecordOf(*d.FindButtonByType(14));
+        const int rightEdge = -300 + kGmWidth;
+
+        Call(d, u"getGsName", {Str(u"GM\u5C0F\u660E")});  // four UTF-16 units
+        EXPECT_FALSE(d.m_gmChatHidden);
+        const std::string oem = "GM\xE5\xB0\x8F\xE6\x98\x8E";
+        EXPECT_EQ(d.m_gmChat->GetWindow()->GetText(), oem);
+        EXPECT_EQ(button->text, oem);
+        EXPECT_EQ(entry->width, 48);
+        EXPECT_EQ(entry->x, rightEdge - 48);
+        EXPECT_TRUE(button->visible);
+        EXPECT_EQ(button->rect, platform::Rect::FromSize(1920 + rightEdge - 48, 4, 48, kButtonHeight));
+
+        // Named again: the right edge stays.
+        Call(d, u"getGsName", {Str(u"Zo")});
+        EXPECT_EQ(entry->width, 24);
+        EXPECT_EQ(entry->x, rightEdge - 24);
+
+        // Not a string, or too long: only the flag changes.
+        d.m_gmChatHidden = true;
+        Call(d, u"getGsName", {ScriptValue::Number(3)});
+        Call(d, u"getGsName", {});
+        Call(d, u"getGsName", {Str(std::u16string(256, u'n'))});
+        EXPECT_FALSE(d.m_gmChatHidden);
+        EXPECT_EQ(button->text, "Zo");
+        EXPECT_EQ(entry->width, 24);
+    });
+}
+
+TEST_F(GameCallbackTest, GmNameWithoutTheGmChatWindowOnlyClearsTheFlag) {
+    Start([&](CGameDialog& d) {
+        d.m_gmChat.reset();
+        Call(d, u"getGsName", {Str(u"GM")});
+        EXPECT_FALSE(d.m_gmChatHidden);
+        EXPECT_FALSE(Button(14)->visible);
+        Call(d, u"getNewMsg", {});
+        EXPECT_EQ(d.m_gmFlashTimer, 0);
+    });
+}
+
+TEST_F(GameCallbackTest, NewMessageStartsTheFlashThroughTheGmChatWindow) {
+    Start([&](CGameDialog& d) {
+        Call(d, u"getNewMsg", {Str(u"ignored")});
+        EXPECT_NE(d.m_gmFlashTimer, 0);
+        EXPECT_TRUE(d.m_gmFlashLit);
+    });
+    // The window's end stops the flash.
+    EXPECT_TRUE(fake.ui.timers.empty());
+}
+
+TEST_F(GameCallbackTest, LayoutRefreshOnlyOnceARestoreRectangleExists) {
+    Start([&](CGameDialog& d) {
+        GameButtonEntry* entry = d.RecordOf(*d.FindButtonByType(7));
+        entry->x = -500;
+        Call(d, u"Ri360Ziva", {});
+        EXPECT_EQ(Button(7)->rect.left, 1920 - 84);
+        d.RestoreNormalSize();
+        d.MaximizeToWorkArea();
+        Call(d, u"Ri360Ziva", {});
+        EXPECT_EQ(Button(7)->rect.left, 1920 - 500);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The GM chat window: its geometry and painting, the signed request for the chat
+// page, the page's document, the close button and the Enter flag.
+
+#include "game/GmChatWnd.h"
+
+#include <gtest/gtest.h>
+
+#include "fake/FakeCanvas.h"
+#include "game/Ccommon.h"
+#include "game/GameWindowFixture.h"
+
+namespace {
+
+using namespace gamefixture;
+using platform::Rect;
+
+constexpr const char* kChatPage = "http://127.0.0.1:18765/gm/chat?room=7";
+
+// window.external as the chat page would reach it.
+class RecordingExternal : public platform::ScriptExternal {
+public:
+    bool HasName(const std::u16string& name) const override { return name == u"getNewMsg"; }
+    void Invoke(const std::u16string& name, const std::vector<platform::ScriptValue>&) override {
+        calls.push_back(name);
+    }
+    std::vector<std::u16string> calls;
+};
+
+// The GM chat address request for the fixture's keys with the given skey.
+std::string ChatAddress(const char* skey) {
+    GlobalSettings globals;
+    CopyFixedText(globals.urlplatform, kUserNameService);
+    CopyFixedText(globals.platform, "demo");
+    CopyFixedText(globals.gkey, "demogame");
+    CopyFixedText(globals.skey, skey);
+    CopyFixedText(globals.sign, "key");
+    return BuildSignedAddress(globals, PlatformService::kGmChatAddress);
+}
+
+// A GM chat window of a game window that is made but not run (skey "s1").
+class GmChatHarness : public GameWindowFixture {
+public:
+    void AnswerChat(const std::string& body, int status = 200, const char* skey = "s1") {
+        fake.http.answers[ChatAddress(skey)].status = status;
+        fake.http.answers[ChatAddress(skey)].body = body;
+    }
+
+    // Installs the skin, makes the game window and the chat window in it.
+    CGmChatWnd& MakeChat(const GameSkin& skin = GameSkin()) {
+        EXPECT_TRUE(Install(skin));
+        Make();
+        auto external = std::make_unique<RecordingExternal>();
+        m_external = external.get();
+        dialog->m_gmChat = std::make_unique<CGmChatWnd>(*dialog, std::move(external));
+        EXPECT_TRUE(dialog->m_gmChat->Create(fake.ui.workArea));
+        return *dialog->m_gmChat;
+    }
+
+    fake::FakeTopWindow* ChatWindow() const {
+        return dynamic_cast<fake::FakeTopWindow*>(dialog->m_gmChat->GetWindow());
+    }
+    template <class T>
+    T* ChatChild(fake::WindowKind kind) const {
+        for (fake::FakeWindowState* w : fake.ui.windows) {
+            if (w->kind == kind && w->parent == dialog->m_gmChat->GetWindow()) return dynamic_cast<T*>(w);
+        }
+        return nullptr;
+    }
+    fake::FakeWebView* ChatBrowser() const { return ChatChild<fake::FakeWebView>(fake::WindowKind::WebView); }
+    fake::FakeCustomView* CloseButton() const { return ChatChild<fake::FakeCustomView>(fake::WindowKind::CustomView); }
+
+    RecordingExternal* m_external = nullptr;
+};
+
+class GmChatTest : public ::testing::Test, public GmChatHarness {};
+
+TEST_F(GmChatTest, IsAHiddenOpaquePopupCentredOnTheWorkArea) {
+    AnswerChat(std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}");
+    MakeChat();
+    fake::FakeTopWindow* window = ChatWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->kind, fake::WindowKind::Popup);
+    EXPECT_EQ(window->owner, 0u);
+    EXPECT_EQ(window->rect, Rect::FromSize((1920 - 438) / 2, (1040 - 413) / 2, 438, 413));
+    EXPECT_FALSE(window->visible);
+    EXPECT_EQ(window->opacity, 255);
+    EXPECT_EQ(window->text, "");
+
+    // [gamebutton1]: type 5 at x -28, y 4 with the 24 x 20 picture 9.
+    fake::FakeCustomView* close = CloseButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->controlId, 185);
+    EXPECT_EQ(close->rect, Rect::FromSize(434 - 28 - 2, 2 + 4, 24, 20));
+    fake::FakeCanvas canvas;
+    close->events->OnPaint(canvas);
+    ASSERT_FALSE(canvas.pictures.empty());
+    EXPECT_EQ(canvas.pictures.front()->At(0, 0), StylePixel(kButtonPicX, kButtonPicY));
+    EXPECT_NE(canvas.operations.front().find("mode 0"), std::string::npos);
+
+    fake::FakeWebView* browser = ChatBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->controlId, 170);
+    EXPECT_EQ(browser->rect, (Rect{2, 28, 436, 411}));
+    EXPECT_TRUE(browser->visible);
+
+    // Every point of the window's own surface drags it.
+    for (const platform::Point p : {platform::Point{741, 313}, platform::Point{1000, 320}, platform::Point{900, 700}}) {
+        EXPECT_EQ(window->events->OnHitTest(p), platform::HitTest::kCaption);
+    }
+}
+
+TEST_F(GmChatTest, PaintsTheBackgroundFrameAndName) {
+    MakeChat();
+    dialog->m_gmChat->ShowGmName("GM Lin");
+    EXPECT_EQ(ChatWindow()->text, "GM Lin");
+    EXPECT_GT(ChatWindow()->invalidations, 0);
+
+    fake::FakeCanvas canvas;
+    ChatWindow()->events->OnPaint(canvas);
+    const std::vector<std::string> expected = {
+        "fill (0,0,438,413) " + std::to_string(0x000B0752),
+        "fill (0,0,438,2) " + std::to_string(0x002F6F8B),
+        "fill (436,0,438,413) " + std::to_string(0x002F6F8B),
+        "fill (0,0,2,413) " + std::to_string(0x002F6F8B),
+        "fill (0,411,438,413) " + std::to_string(0x002F6F8B),
+        "text 'GM Lin' (10,10,436,28) 65535 32",  // titleColor of the skin
+    };
+    EXPECT_EQ(canvas.operations, expected);
+}
+
+TEST_F(GmChatTest, AllKeysEmptyAsksAtAnAddressWithoutService) {
+    GameSkin skin;
+    skin.globals = "urlplatform=\r\nplatform=\r\ngkey=\r\nskey=\r\nsign=\r\n";
+    MakeChat(skin);
+    ASSERT_FALSE(fake.http.requests.empty());
+    EXPECT_EQ(fake.http.requests.back().url, "?platform=&gkey=&skey=&type=2&sign=" + Ccommon::Md5Hex("2#"));
+    // No page, but the window is all there.
+    ASSERT_NE(ChatBrowser(), nullptr);
+    EXPECT_TRUE(ChatBrowser()->navigations.empty());
+    EXPECT_NE(CloseButton(), nullptr);
+    fake::FakeCanvas canvas;
+    ChatWindow()->events->OnPaint(canvas);
+    EXPECT_EQ(canvas.operations.size(), 6u);
+}
+
+TEST_F(GmChatTest, LoadsNothingUnlessTheAnswerNamesAWebPage) {
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        bool statusFailure;
+    };
+    const Case cases[] = {
+        {"gsurl a number", 200, "{\"data\":{\"gsurl\":7}}", false},
+        {"data a string", 200, "{\"data\":\"http://127.0.0.1/chat\"}", false},
+        {"no data", 200, "{\"gsurl\":\"http://127.0.0.1/chat\"}", false},
+        {"root an array", 200, "[{\"data\":{\"gsurl\":\"http://127.0.0.1/chat\"}}]", false},
+        {"not json", 200, "<html>busy</html>", false},
+        {"empty gsurl", 200, "{\"data\":{\"gsurl\":\"\"}}", false},
+        {"script address", 200, "{\"data\":{\"gsurl\":\"javascript:alert(1)\"}}", false},
+        {"local file", 200, "{\"data\":{\"gsurl\":\"file:///etc/passwd\"}}", false},
+        {"too long for its field", 200, "{\"data\":{\"gsurl\":\"http://h/" + std::string(250, 'a') + "\"}}", false},
+        {"not found", 404, "{\"data\":{\"gsurl\":\"http://127.0.0.1/chat\"}}", true},
+        {"server error", 500, "{}", true},
+    };
+    for (const Case& c : cases) {
+        GmChatHarness fixture;
+        fixture.AnswerChat(c.body, c.status);
+        CGmChatWnd& chat = fixture.MakeChat();
+        ASSERT_NE(fixture.ChatBrowser(), nullptr) << c.what;
+        EXPECT_TRUE(fixture.ChatBrowser()->navigations.empty()) << c.what;
+        EXPECT_EQ(fixture.ChatBrowser()->uiHandlers.size(), 0u) << c.what;
+        EXPECT_EQ(chat.GetAddressError(), c.statusFailure ? "获取GS聊天接口" : "") << c.what;
+    }
+}
+
+TEST_F(GmChatTest, AGoodAnswerLoadsThePageWithTheChatObject) {
+    // Comments are allowed; other members do not matter.
+    AnswerChat(std::string("/* gs */ {\"errno\":5,\"data\":{\"gsurl\":\"") + kChatPage + "\",\"x\":1}}");
+    MakeChat();
+    fake::FakeWebView* browser = ChatBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->navigations, (std::vector<std::string>{"about:blank", kChatPage}));
+    EXPECT_TRUE(browser->silent);
+
+    const platform::DocumentId page = browser->LoadPage(kChatPage);
+    EXPECT_TRUE(browser->CallExternal(page, u"getNewMsg", {}));
+    EXPECT_EQ(m_external->calls, std::vector<std::u16string>{u"getNewMsg"});
+    // The request is made once, at creation.
+    EXPECT_EQ(fake.http.requests.size(), 1u);
+}
+
+TEST_F(GmChatTest, ServiceTextsAreConvertedFromUtf8) {
+    // "聊天" as JSON escapes, in UTF-8 after parsing, then in the OEM code page
+    // (the fake's is UTF-8).
+    AnswerChat("{\"data\":{\"gsurl\":\"http://127.0.0.1/\\u804a\\u5929\"}}");
+    MakeChat();
+    EXPECT_EQ(ChatBrowser()->navigations.back(), "http://127.0.0.1/聊天");
+}
+
+TEST_F(GmChatTest, ACompletedDocumentIsAttachedAndShown) {
+    AnswerChat(std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}");
+    CGmChatWnd& chat = MakeChat();
+    fake::FakeWebView* browser = ChatBrowser();
+    browser->visible = false;
+    EXPECT_FALSE(chat.m_chatPage.GetScriptDispatch());
+
+    browser->LoadPage(kChatPage);
+    EXPECT_TRUE(browser->visible);
+    EXPECT_TRUE(chat.m_chatPage.GetScriptDispatch());
+}
+
+TEST_F(GmChatTest, EnterInTheChatSetsTheFlagAndGoesOn) {
+    CGmChatWnd& chat = MakeChat();
+    EXPECT_FALSE(fake.ui.PressKey(ChatBrowser()->id, {platform::Key::kEscape}));
+    EXPECT_FALSE(chat.m_enterPressed);
+    EXPECT_FALSE(fake.ui.PressKey(ChatBrowser()->id, {platform::Key::kReturn}));
+    EXPECT_TRUE(chat.m_enterPressed);
+}
+
+TEST_F(GmChatTest, OnlyACloseButtonOfTypeFiveHidesTheWindow) {
+    for (const int type : {5, 7}) {
+        GmChatHarness fixture;
+        GameSkin skin;
+        skin.buttons.front() = "type=" + std::to_string(type) + "\r\nx=-28\r\ny=4\r\nimage=9\r\n";
+        fixture.MakeChat(skin);
+        fixture.ChatWindow()->Show(platform::ShowCommand::ShowNormal);
+        ASSERT_NE(fixture.CloseButton(), nullptr);
+        EXPECT_EQ(fixture.CloseButton()->controlId, 180 + type);
+        fixture.CloseButton()->Click();
+        EXPECT_EQ(fixture.ChatWindow()->visible, type != 5) << type;
+        // Hidden, not gone: the page stays loaded.
+        EXPECT_NE(fixture.dialog->m_gmChat, nullptr);
+    }
+}
+
+TEST_F(GmChatTest, WithoutItsPicturesTheWindowStaysEmpty) {
+    // No style picture, or a [gamebutton1] that names no picture: no button, no
+    // browser, no request; the window itself exists.
+    for (const bool styleMissing : {true, false}) {
+        GmChatHarness fixture;
+        GameSkin skin;
+        if (!styleMissing) skin.buttons.front() = "type=5\r\nx=-28\r\ny=4\r\nimage=0\r\n";
+        ASSERT_TRUE(styleMissing ? fixture.Install(skin, {{"config/logo.png", LogoPng()}}) : fixture.Install(skin));
+        fixture.Make();
+        fixture.dialog->m_gmChat = std::make_unique<CGmChatWnd>(*fixture.dialog, nullptr);
+        EXPECT_TRUE(fixture.dialog->m_gmChat->Create(fixture.fake.ui.workArea));
+        EXPECT_NE(fixture.ChatWindow(), nullptr);
+        EXPECT_EQ(fixture.CloseButton(), nullptr);
+        EXPECT_EQ(fixture.ChatBrowser(), nullptr);
+        EXPECT_TRUE(fixture.fake.http.requests.empty());
+        EXPECT_EQ(fixture.reporter.messages.size(), styleMissing ? 1u : 0u);
+    }
+}
+
+// The game window makes its chat window at set-up, after the skey is known,
+// and the chat page's calls reach it.
+TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
+    GameWindowFixture f;
+    f.fake.http.answers[ChatAddress("s12")].body = std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
+    f.Start([&](CGameDialog& d) {
+        ASSERT_NE(d.m_gmChat, nullptr);
+        auto* window = dynamic_cast<fake::FakeTopWindow*>(d.m_gmChat->GetWindow());
+        EXPECT_FALSE(window->visible);
+        fake::FakeWebView* browser = nullptr;
+        for (fake::FakeWindowState* w : f.fake.ui.windows) {
+            if (w->kind == fake::WindowKind::WebView && w->parent == window) browser = dynamic_cast<fake::FakeWebView*>(w);
+        }
+        ASSERT_NE(browser, nullptr);
+        ASSERT_EQ(browser->navigations.size(), 2u);
+        const platform::DocumentId page = browser->LoadPage(kChatPage);
+
+        EXPECT_TRUE(browser->CallExternal(page, u"getGsName", {platform::ScriptValue::String(u"GM Lin")}));
+        EXPECT_EQ(window->text, "GM Lin");
+        EXPECT_FALSE(d.m_gmChatHidden);
+        EXPECT_TRUE(browser->CallExternal(page, u"getNewMsg", {}));
+        EXPECT_NE(d.m_gmFlashTimer, 0);
+
+        d.ShowGmChat();
+        EXPECT_TRUE(window->visible);
+        for (fake::FakeWindowState* w : f.fake.ui.windows) {
+            if (w->kind == fake::WindowKind::CustomView && w->parent == window) {
+                dynamic_cast<fake::FakeCustomView*>(w)->Click();
+            }
+        }
+        EXPECT_FALSE(window->visible);
+    });
+}
+
+}  // namespace
