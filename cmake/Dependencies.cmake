@@ -13,6 +13,10 @@ add_library(SimpleIni::SimpleIni INTERFACE IMPORTED)
 set_target_properties(SimpleIni::SimpleIni PROPERTIES
   INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${SIMPLEINI_INCLUDE_DIR}")
 target_compile_definitions(SimpleIni::SimpleIni INTERFACE SI_IMPLEMENTATION)
+# A cross-build finds the header outside the compiler's own search path.
+if(CMAKE_CROSSCOMPILING)
+  set_target_properties(SimpleIni::SimpleIni PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${SIMPLEINI_INCLUDE_DIR}")
+endif()
 # The skin is narrow text only. Windows keeps the library's default, which compares
 # names with the code page's own case rules; elsewhere the plain ASCII rules serve.
 if(NOT WIN32)

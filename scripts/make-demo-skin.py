@@ -593,6 +593,9 @@ def lg_close(o):
 
 DEMO = 'http://127.0.0.1:18765'
 WHITE, CREAM_REF, INK_REF = 16777215, 0xAAE1FF, 0x08143A   # GDI 0x00BBGGRR
+# Public half of tools/demo-platform/demo-update-key.pem, the demo platform's test
+# key: the demo client accepts updates signed with it (sign-update.sh).
+DEMO_UPDATE_KEY = 'MCowBQYDK2VwAyEALwDOK4DE4wod/9ljt6RNh3x9tZqojBfM+epmjRLP2Y4='
 
 # [gamebuttonN]: type, x, y, picture, title, tips, url, caption colour, shortCut.
 # The first one is also the GM chat window's close button, so it must close.
@@ -656,6 +659,7 @@ def config_text(rects, counts):
         ('closeMsg', '确定要退出游戏吗?'),
         ('versionUrl', '/update/version.txt'), ('exeUrl', '/update/client'),
         ('server', '127.0.0.1'), ('version', '1.0'), ('port', 18765),
+        ('updatePublicKey', DEMO_UPDATE_KEY),
         ('menuCount', len(MENUS)),
         ('logx', LOGO_X), ('logy', LOGO_Y),
         ('titlex', 184), ('titley', 12), ('titleWidth', 190), ('titleHeight', 24),

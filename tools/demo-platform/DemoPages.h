@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The demo platform's pages: UTF-8, self-contained (no outside resources), and
+// written in plain ES5 so that older embedded browsers run them too.
+namespace DemoPages {
+std::string Login();      // form → /game/enter?skey=<server>&uid=<user>&t=<time>
+std::string Game();       // defines clientCallJs and isReady, calls every window.external name
+std::string GameFrame();  // the game page's frame: the same functions inside a frame
+std::string GmChat();     // reports the GM's name and new messages
+std::string News();
+std::string Register();
+std::string Support();    // shows the parameters it was opened with
+std::string NotFound();
+}  // namespace DemoPages
