@@ -62,6 +62,9 @@ public:
     virtual void ClearUrlCache() = 0;
 
     virtual ReplacementStyle Replacement() const = 0;
+    // Where the signature of an update lives: "" when it is embedded in the file
+    // (Authenticode), else the suffix of the detached signature file next to it.
+    virtual std::string DetachedSignatureSuffix() const = 0;
     // Whether the file carries a valid signature of the trusted publisher. The
     // file is checked as it is on disk when the call is made.
     virtual bool VerifyUpdateSignature(const std::string& path, const UpdateTrust& trust) = 0;
@@ -87,7 +90,8 @@ public:
     virtual ~TextCodec() = default;
     virtual std::string AnsiToUtf8(const std::string& ansi) = 0;
     virtual std::string Utf8ToAnsi(const std::string& utf8) = 0;
-    // false when a character has no form in the OEM code page.
+    // Characters without a form in the OEM code page become its replacement
+    // character; false only when the conversion cannot run at all.
     virtual bool Utf16ToOem(const std::u16string& text, std::string& oem) = 0;
     virtual std::u16string AnsiToUtf16(const std::string& ansi) = 0;
 };

@@ -20,6 +20,8 @@ struct DownloadLimits {
 inline constexpr DownloadLimits kExecutableLimits{64ull * 1024 * 1024, 15000, 30 * 60 * 1000};
 // The version file is one short line: 4 KiB is plenty and half a minute generous.
 inline constexpr DownloadLimits kVersionFileLimits{4096, 15000, 30000};
+// A detached signature is a few hundred bytes at most (RSA-4096: 512).
+inline constexpr DownloadLimits kSignatureLimits{4096, 15000, 30000};
 
 // One transfer of an address into a local file.
 class HttpDownloader {

@@ -22,6 +22,30 @@ bool ReadVersionLine(platform::FileSystem& files, const std::string& path, std::
     return opened;
 }
 
+bool Download(platform::Platform& platform, const std::string& url, const std::string& path,
+              const DownloadLimits& limits, const std::string& userAgent) {
+    HttpDownloader downloader(platform.GetHttp(), platform.GetFiles());
+    downloader.SetSource(url, path);
+    downloader.SetLimits(limits);
+    downloader.SetUserAgent(userAgent);
+    return downloader.Download();
+}
+
+// The executable and, where the platform keeps it beside the file, its detached
+// signature; nothing stays behind when either fails.
+bool DownloadExecutable(const UpdateTask& task, platform::Platform& platform, const std::string& exePath,
+                        const std::string& userAgent) {
+    const std::string url = BuildUpdateUrl(task.m_server, task.m_port, task.m_exeUrl);
+    if (!Download(platform, url, exePath, kExecutableLimits, userAgent)) return false;
+    const std::string suffix = platform.GetSystem().DetachedSignatureSuffix();
+    if (suffix.empty() || Download(platform, url + suffix, exePath + suffix, kSignatureLimits, userAgent)) {
+        return true;
+    }
+    platform.GetFiles().Delete(exePath + suffix);
+    platform.GetFiles().Delete(exePath);
+    return false;
+}
+
 }  // namespace
 
 void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
@@ -49,16 +73,17 @@ void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
     if (!HasTrust(task.m_trust)) return Post(task, platform, UpdateOutcome::kExecutableRejected);
 
     const std::string exePath = prefix + FileNameOfPath(task.m_exeUrl);
-    HttpDownloader exeDownloader(platform.GetHttp(), files);
-    exeDownloader.SetSource(BuildUpdateUrl(task.m_server, task.m_port, task.m_exeUrl), exePath);
-    exeDownloader.SetLimits(kExecutableLimits);
-    exeDownloader.SetUserAgent(userAgent);
-    if (!exeDownloader.Download()) return Post(task, platform, UpdateOutcome::kExecutableRejected);
+    if (!DownloadExecutable(task, platform, exePath, userAgent)) {
+        return Post(task, platform, UpdateOutcome::kExecutableRejected);
+    }
 
     // Locked before the check and held until the process ends, so that nobody can
     // change the file between its check and the script's rename.
     std::unique_ptr<platform::FileLock> lock = files.LockFileForSwap(exePath);
-    if (!lock || !system.VerifyUpdateSignature(exePath, task.m_trust)) {
+    const bool trusted = lock && system.VerifyUpdateSignature(exePath, task.m_trust);
+    const std::string signature = system.DetachedSignatureSuffix();
+    if (!signature.empty()) files.Delete(exePath + signature);
+    if (!trusted) {
         lock.reset();
         files.Delete(exePath);
         return Post(task, platform, UpdateOutcome::kExecutableRejected);

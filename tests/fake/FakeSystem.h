@@ -48,6 +48,7 @@ public:
     bool RemoveAutostart(const std::string& name) override;
     void ClearUrlCache() override { ++cacheClears; }
     platform::ReplacementStyle Replacement() const override { return replacement; }
+    std::string DetachedSignatureSuffix() const override { return signatureSuffix; }
     bool VerifyUpdateSignature(const std::string& path, const platform::UpdateTrust& trust) override;
 
     // Runs the threads started so far, in order, on the calling thread.
@@ -70,6 +71,7 @@ public:
     int cacheClears = 0;
     platform::ReplacementStyle replacement{platform::ReplacementStyle::Script::Batch, "Launcher_update.bat",
                                            "Launcher_back_up.exe"};
+    std::string signatureSuffix;  // "" like Windows; ".sig" like Linux
     // The signature check: true for these paths (when the trust is not empty).
     std::set<std::string> signedFiles;
     std::vector<std::pair<std::string, platform::UpdateTrust>> verifications;

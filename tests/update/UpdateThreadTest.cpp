@@ -206,6 +206,27 @@ TEST_F(UpdateFixture, UnsignedExecutableIsDeletedAndNothingReplaced) {
     EXPECT_TRUE(platform.files.locked.empty());
 }
 
+// Where the signature sits beside the file (Linux), it is fetched with it, checked
+// and never left behind; without it nothing is installed.
+TEST_F(UpdateFixture, DetachedSignatureIsFetchedBesideTheExecutable) {
+    platform.system.signatureSuffix = ".sig";
+    std::string signatureSeen;
+    platform.system.onVerify = [&](const std::string& path) { signatureSeen = platform.files.Get(path + ".sig"); };
+    platform.http.answers[kExeAddress + ".sig"].body = "SIGNATURE";
+    Run();
+    EXPECT_EQ(signatureSeen, "SIGNATURE");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(platform.files.Exists(kExeFile + ".sig"));
+}
+
+TEST_F(UpdateFixture, MissingDetachedSignatureRejectsTheDownload) {
+    platform.system.signatureSuffix = ".sig";
+    EXPECT_EQ(Outcome(), UpdateOutcome::kExecutableRejected);
+    EXPECT_FALSE(platform.files.Exists(kExeFile));
+    EXPECT_FALSE(platform.files.Exists(kExeFile + ".sig"));
+    EXPECT_TRUE(platform.system.verifications.empty());
+}
+
 TEST_F(UpdateFixture, ExecutableThatCannotBeLockedIsNotTrusted) {
     platform.files.unlockable.insert(kExeFile);
     EXPECT_EQ(Outcome(), UpdateOutcome::kExecutableRejected);
