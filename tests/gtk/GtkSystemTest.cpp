@@ -1,0 +1,183 @@
+#include "platform/gtk/GtkSystem.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "TempFolder.h"
+
+namespace {
+
+using gtktest::ReadFile;
+using gtktest::TempFolder;
+using platform::gtk::GtkSystem;
+
+// Waits (bounded) for a file that another process writes.
+std::string WaitForFile(const std::string& path) {
+    for (int i = 0; i < 1000; ++i) {
+        if (std::filesystem::exists(path)) {
+            std::string text = ReadFile(path);
+            if (!text.empty() && text.back() == '\n') return text;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "(never written)";
+}
+
+class GtkSystemTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    GtkSystem system{folder.File("autostart")};
+};
+
+TEST_F(GtkSystemTest, ShortcutRoundTripKeepsTheTargetExactly) {
+    EXPECT_EQ(system.ShortcutExtension(), ".desktop");
+    const std::string targets[] = {
+        "/opt/game/Launcher",
+        "/home/player/My Games/Launcher",
+        "/tmp/quote\"d/back\\slash/$HOME/`id`/100%/Launcher",
+        "/tmp/\xE6\xB8\xB8\xE6\x88\x8F/Launcher",
+    };
+    const std::string shortcut = folder.File("QuillonVelmora.desktop");
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(system.CreateShortcut(target, shortcut, ""));
+        std::string resolved;
+        ASSERT_TRUE(system.ResolveShortcut(shortcut, resolved));
+        EXPECT_EQ(resolved, target);
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(shortcut.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    const std::string text = ReadFile(shortcut);
+    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nName=QuillonVelmora\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Icon="), std::string::npos) << text;
+
+    ASSERT_TRUE(system.CreateShortcut("/opt/game/Launcher", shortcut, "/opt/game/icon.png"));
+    EXPECT_NE(ReadFile(shortcut).find("\nIcon=/opt/game/icon.png\n"), std::string::npos);
+    EXPECT_FALSE(system.CreateShortcut("/opt/game/Launcher", folder.File("missing/x.desktop"), ""));
+}
+
+TEST_F(GtkSystemTest, ResolvesTheFirstWordOfExec) {
+    struct Case {
+        const char* entry;
+        const char* target;  // null: not resolvable
+    };
+    const Case cases[] = {
+        {"[Desktop Entry]\nType=Application\nExec=/usr/bin/game --fullscreen %U\n", "/usr/bin/game"},
+        {"[Desktop Entry]\nExec=\"/opt/my game/run\" %f\n", "/opt/my game/run"},
+        {"[Desktop Entry]\nExec=  /usr/bin/padded\n", "/usr/bin/padded"},
+        {"[Desktop Entry]\nExec=\"/opt/a\\\\\\\\b\"\n", "/opt/a\\b"},
+        {"[Desktop Entry]\nExec=/opt/100%%\n", "/opt/100%"},
+        {"[Desktop Entry]\nExec=\n", nullptr},
+        {"[Desktop Entry]\nExec=\"/opt/unterminated\n", nullptr},
+        {"[Desktop Entry]\nName=No command\n", nullptr},
+        {"[Other Group]\nExec=/usr/bin/elsewhere\n", nullptr},
+        {"not a desktop entry at all", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::string path = folder.Put("entry.desktop", c.entry);
+        std::string target = "unchanged";
+        EXPECT_EQ(system.ResolveShortcut(path, target), c.target != nullptr);
+        if (c.target) {
+            EXPECT_EQ(target, c.target);
+        }
+    }
+    std::string target;
+    EXPECT_FALSE(system.ResolveShortcut(folder.File("missing.desktop"), target));
+}
+
+TEST_F(GtkSystemTest, AutostartEntryIsWrittenAndRemoved) {
+    const std::string entry = folder.File("autostart/VEZIZ_MediaServer_Console.desktop");
+    ASSERT_TRUE(system.SetAutostart("VEZIZ_MediaServer_Console", "\"/opt/my game/Launcher\""));
+    std::string target;
+    ASSERT_TRUE(system.ResolveShortcut(entry, target));
+    EXPECT_EQ(target, "/opt/my game/Launcher");
+    const std::string text = ReadFile(entry);
+    EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nName=VEZIZ_MediaServer_Console\n"), std::string::npos) << text;
+
+    ASSERT_TRUE(system.SetAutostart("VEZIZ_MediaServer_Console", "/opt/game/Launcher -silent"));
+    ASSERT_TRUE(system.ResolveShortcut(entry, target));
+    EXPECT_EQ(target, "/opt/game/Launcher");
+
+    EXPECT_TRUE(system.RemoveAutostart("VEZIZ_MediaServer_Console"));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_TRUE(system.RemoveAutostart("VEZIZ_MediaServer_Console"));
+
+    for (const std::string name : {"", ".", "..", "../escape", "a/b"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(system.SetAutostart(name, "/bin/true"));
+        EXPECT_FALSE(system.RemoveAutostart(name));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("escape.desktop")));
+}
+
+TEST_F(GtkSystemTest, ProcessGetsItsArgumentsUntouchedAndIdlePriority) {
+    const std::string argumentFile = folder.File("argument");
+    const std::string niceFile = folder.File("nice");
+    platform::ProcessSpec spec;
+    spec.program = "/bin/sh";
+    spec.arguments = {"-c", "printf '%s\\n' \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"; "
+                            "nice > \"$3.tmp\" && mv \"$3.tmp\" \"$3\"",
+                      "sh", "a b; $(touch injected) `x` \"q\"", argumentFile, niceFile};
+    spec.hidden = true;
+    spec.idlePriority = true;
+    ASSERT_TRUE(system.StartProcess(spec));
+    EXPECT_EQ(WaitForFile(argumentFile), "a b; $(touch injected) `x` \"q\"\n");
+    EXPECT_EQ(WaitForFile(niceFile), "19\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("injected")));
+
+    spec.program = folder.File("no-such-program");
+    EXPECT_FALSE(system.StartProcess(spec));
+    spec.program = "";
+    EXPECT_FALSE(system.StartProcess(spec));
+}
+
+TEST_F(GtkSystemTest, ThreadRunsTheWork) {
+    std::promise<std::thread::id> ran;
+    auto done = ran.get_future();
+    ASSERT_TRUE(system.StartThread([&ran] { ran.set_value(std::this_thread::get_id()); }));
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_NE(done.get(), std::this_thread::get_id());
+}
+
+TEST_F(GtkSystemTest, ExitEndsTheProcessAfterFlushingOutput) {
+    EXPECT_EXIT(
+        {
+            static char buffer[256];
+            std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+            std::fprintf(stderr, "buffered words");
+            system.ExitProcess(7);
+        },
+        ::testing::ExitedWithCode(7), "buffered words");
+}
+
+TEST_F(GtkSystemTest, ProcessFactsAndReplacementStyle) {
+    EXPECT_TRUE(system.StartNetworking());
+    EXPECT_EQ(system.ModulePath(), std::filesystem::canonical("/proc/self/exe").string());
+    const std::string desktop = system.DesktopFolder();
+    if (!desktop.empty()) {
+        EXPECT_TRUE(std::filesystem::is_directory(desktop));
+    }
+    const std::uint32_t first = system.TickCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(static_cast<std::uint32_t>(system.TickCount() - first), 20u);
+    const platform::ReplacementStyle style = system.Replacement();
+    EXPECT_EQ(style.script, platform::ReplacementStyle::Script::Shell);
+    EXPECT_EQ(style.scriptName, "Launcher_update.sh");
+    EXPECT_EQ(style.backupName, "Launcher_back_up");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "GtkUiFixture.h"
+
+namespace {
+
+using gtktest::GtkUiTest;
+using gtktest::Recorder;
+using platform::MessageBoxAnswer;
+using platform::Rect;
+namespace MessageBoxFlag = platform::MessageBoxFlag;
+
+class GtkUiServicesTest : public GtkUiTest {
+protected:
+    std::unique_ptr<platform::TopWindow> Popup(Recorder& events, int x = 100) {
+        platform::TopLevelSpec spec;
+        spec.rect = Rect::FromSize(x, 100, 200, 150);
+        return ui->CreatePopupWindow(spec, events);
+    }
+};
+
+// The player answers with the keyboard: Return takes the default button.
+TEST_F(GtkUiServicesTest, MessageBoxAnswersWithItsDefaultButton) {
+    struct Case {
+        unsigned flags;
+        const char* key;
+        MessageBoxAnswer answer;
+    } cases[] = {
+        {MessageBoxFlag::kConfirm, "Return", MessageBoxAnswer::Cancel},
+        {MessageBoxFlag::kOkCancel, "Return", MessageBoxAnswer::Ok},
+        {MessageBoxFlag::kOk, "Return", MessageBoxAnswer::Ok},
+        {MessageBoxFlag::kOk, "Escape", MessageBoxAnswer::Ok},
+        {MessageBoxFlag::kOkCancel, "Escape", MessageBoxAnswer::Cancel},
+    };
+    Recorder events;
+    auto owner = Popup(events);
+    Settle();
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string caption = "Question " + std::to_string(++n);
+        SCOPED_TRACE(caption);
+        std::thread player([&] {
+            const std::string command = "timeout 10 xdotool search --sync --name '^" + caption +
+                                        "$' windowfocus --sync sleep 0.2 key " + c.key + " >/dev/null 2>&1";
+            std::system(command.c_str());
+        });
+        // Should the keys never arrive, the box must still go, or the test would hang.
+        const int guard = ui->StartTimer(12000, [] {
+            GList* tops = gtk_window_list_toplevels();
+            for (GList* item = tops; item; item = item->next) {
+                if (GTK_IS_MESSAGE_DIALOG(item->data)) gtk_dialog_response(GTK_DIALOG(item->data), 42);
+            }
+            g_list_free(tops);
+        });
+        const MessageBoxAnswer answer = ui->ShowMessageBox(owner->Id(), "\xE7\xBB\xA7\xE7\xBB\xAD?", caption, c.flags);
+        ui->StopTimer(guard);
+        player.join();
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+// Posted from another thread, delivered on this one, in order; a window that
+// has gone gets nothing.
+TEST_F(GtkUiServicesTest, PostedMessagesArriveOnTheUserInterfaceThreadInOrder) {
+    Recorder alive;
+    Recorder gone;
+    auto target = Popup(alive);
+    auto doomed = Popup(gone, 400);
+    const platform::WindowId doomedId = doomed->Id();
+    doomed.reset();
+    std::vector<std::thread::id> threads;
+    alive.postedHook = [&](unsigned) { threads.push_back(std::this_thread::get_id()); };
+
+    std::thread poster([&] {
+        for (unsigned i = 1; i <= 50; ++i) ui->PostWindowMessage(target->Id(), 0x400 + i, i);
+        ui->PostWindowMessage(doomedId, 0x400, 0);
+    });
+    poster.join();
+    ASSERT_TRUE(PumpUntil([&] { return alive.posted.size() == 50; }));
+    Pump(50);
+    for (unsigned i = 1; i <= 50; ++i) EXPECT_EQ(alive.posted[i - 1], std::make_pair(0x400 + i, std::uintptr_t{i}));
+    for (const std::thread::id& id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_TRUE(gone.posted.empty());
+
+    // Posted to a window that goes before the message is delivered: nothing.
+    ui->PostWindowMessage(target->Id(), 0x999, 0);
+    target.reset();
+    Pump(50);
+    EXPECT_EQ(alive.posted.size(), 50u);
+}
+
+TEST_F(GtkUiServicesTest, TimersTickUntilStoppedEvenFromTheirOwnTick) {
+    int ticks = 0;
+    int timer = 0;
+    timer = ui->StartTimer(10, [&] {
+        if (++ticks == 3) ui->StopTimer(timer);
+    });
+    ASSERT_GT(timer, 0);
+    ASSERT_TRUE(PumpUntil([&] { return ticks == 3; }));
+    Pump(80);
+    EXPECT_EQ(ticks, 3);
+    // An id that is not ours stops nothing of ours (nor anything else).
+    int other = 0;
+    const int running = ui->StartTimer(10, [&] { ++other; });
+    ui->StopTimer(running + 1000);
+    EXPECT_TRUE(PumpUntil([&] { return other >= 2; }));
+    ui->StopTimer(running);
+}
+
+// RunModal returns when EndModal ends its window's run; runs nest; a window
+// that goes ends its run; EndModal before the run makes the run end at once.
+TEST_F(GtkUiServicesTest, ModalRunsNestAndEnd) {
+    Recorder outerEvents;
+    Recorder innerEvents;
+    auto outer = Popup(outerEvents);
+    auto inner = Popup(innerEvents, 400);
+    std::vector<std::string> order;
+    ui->StartTimer(20, [&, step = 0]() mutable {
+        ++step;
+        if (step == 1) {
+            order.push_back("inner starts");
+            ui->RunModal(*inner);
+            order.push_back("inner ended");
+        } else if (step == 2) {
+            // Ending the outer run while the inner one runs: the outer waits for it.
+            ui->EndModal(*outer);
+            ui->EndModal(*inner);
+        }
+    });
+    ui->RunModal(*outer);
+    order.push_back("outer ended");
+    EXPECT_EQ(order, (std::vector<std::string>{"inner starts", "inner ended", "outer ended"}));
+
+    ui->EndModal(*inner);
+    const gint64 before = g_get_monotonic_time();
+    ui->RunModal(*inner);
+    EXPECT_LT(g_get_monotonic_time() - before, 500000);
+
+    ui->StartTimer(20, [&] { inner.reset(); });
+    ui->RunModal(*inner);
+    EXPECT_FALSE(inner);
+}
+
+TEST_F(GtkUiServicesTest, HotKeyReachesItsWindowUntilUnregistered) {
+    Recorder events;
+    auto window = Popup(events);
+    ASSERT_TRUE(ui->RegisterHotKey(window->Id(), 7, platform::HotKeyModifier::kAlt, 'D'));
+    EXPECT_FALSE(ui->RegisterHotKey(window->Id(), 8, platform::HotKeyModifier::kAlt, 'D'));  // taken
+    ASSERT_TRUE(Xdotool("key alt+d"));
+    ASSERT_TRUE(PumpUntil([&] { return !events.hotKeys.empty(); }));
+    EXPECT_EQ(events.hotKeys, std::vector<int>{7});
+    ui->UnregisterHotKey(window->Id(), 7);
+    ASSERT_TRUE(Xdotool("key alt+d"));
+    Pump(100);
+    EXPECT_EQ(events.hotKeys.size(), 1u);
+    EXPECT_EQ(platform::gtk::GtkUi::Accelerator(platform::HotKeyModifier::kAlt, 'D'), "<Alt>d");
+    EXPECT_EQ(platform::gtk::GtkUi::Accelerator(0, 0x7B), "F12");
+    EXPECT_EQ(platform::gtk::GtkUi::Accelerator(platform::HotKeyModifier::kAlt, 0x0D), "");
+}
+
+// The tray icon's clicks arrive as the mouse messages the behaviour knows;
+// the owner may remove the icon from its own handler.
+TEST_F(GtkUiServicesTest, TrayIconClicksReachTheOwner) {
+    Recorder events;
+    auto window = Popup(events);
+    ASSERT_TRUE(ui->AddTrayIcon(window->Id(), 128, "\xE6\xB8\xB8\xE6\x88\x8F"));
+    EXPECT_FALSE(ui->AddTrayIcon(window->Id(), 128, "again"));
+    GObject* icon = ui->TrayIconObject(window->Id(), 128);
+    ASSERT_NE(icon, nullptr);
+    g_signal_emit_by_name(icon, "popup-menu", 3u, 0u);
+    events.postedHook = nullptr;
+    platform::gtk::GtkUi& gtkUi = *ui;
+    const platform::WindowId owner = window->Id();
+    g_signal_emit_by_name(icon, "activate");
+    EXPECT_EQ(events.trays, (std::vector<std::pair<int, unsigned>>{{128, 0x205u}, {128, 0x202u}}));
+    gtkUi.RemoveTrayIcon(owner, 128);
+    EXPECT_EQ(ui->TrayIconObject(owner, 128), nullptr);
+    Pump(20);
+}
+
+}  // namespace

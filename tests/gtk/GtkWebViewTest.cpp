@@ -1,0 +1,467 @@
+#include "platform/gtk/GtkWebView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "LoopbackServer.h"
+#include "platform/gtk/GtkSystem.h"
+
+namespace {
+
+using gtktest::LoopbackServer;
+using platform::DocumentId;
+using platform::ScriptValue;
+using Status = platform::ScriptCallResult::Status;
+using Type = platform::ScriptValue::Type;
+
+const char kPage[] = R"HTML(<!doctype html><html><head><script>
+var record = [];
+var notAFunction = 5;
+function echo(a, b) { return a + '|' + b; }
+function remember(x) { record.push(x); return record.length; }
+function recorded() { return record.join(','); }
+function count() { return arguments.length; }
+function whoami() { return 'top'; }
+function fail() { throw new Error('boom'); }
+function externalNames() { return Object.keys(window.external).join(','); }
+function callExternal() {
+  window.external.JsCallClient('text', 2, 2.5, true, null, undefined, {}, -7, 3000000000, '');
+  return 1;
+}
+function callName(name) { window.external[name]('x'); return 1; }
+function overflow() {
+  return getComputedStyle(document.documentElement).overflowY + ',' + getComputedStyle(document.body).overflowY;
+}
+function askConfirm() { return confirm('sure?'); }
+function isInjected() { return typeof window.injected; }
+</script></head><body style="width:3000px;height:3000px">
+<iframe name="inner" src="/frame.html" width="200" height="100"></iframe>
+</body></html>)HTML";
+
+const char kFrame[] = R"HTML(<!doctype html><html><head><script>
+function whoami() { return 'frame'; }
+function callExternal() { window.external.getGsName('from frame', 1); return 1; }
+function overflow() {
+  return getComputedStyle(document.documentElement).overflowY + ',' + getComputedStyle(document.body).overflowY;
+}
+</script></head><body style="width:3000px;height:3000px">frame</body></html>)HTML";
+
+class TestExternal : public platform::ScriptExternal {
+public:
+    bool HasName(const std::u16string& name) const override { return names.count(name) > 0; }
+    void Invoke(const std::u16string& name, const std::vector<ScriptValue>& arguments) override {
+        calls.emplace_back(name, arguments);
+    }
+    std::set<std::u16string> names{u"JsCallClient", u"getGsName", u"getNewMsg", u"Ri360Ziva"};
+    std::vector<std::pair<std::u16string, std::vector<ScriptValue>>> calls;
+};
+
+class TestHandler : public platform::DocHostUiHandler {
+public:
+    bool ShowContextMenu() override { return menuHandled; }
+    unsigned GetHostFlags() override { return flags; }
+    platform::ScriptExternal* GetExternal() override { return external; }
+    bool menuHandled = true;
+    unsigned flags = platform::HostFlag::kScrollNo | platform::HostFlag::kNo3dBorder;
+    platform::ScriptExternal* external = nullptr;
+};
+
+struct Event {
+    std::string kind;
+    DocumentId document;
+    std::string url;
+    bool topLevel;
+};
+
+// Records what the view reports and, like the browser host, installs the
+// handler on every document as its navigation completes.
+class Recorder : public platform::WebViewEvents {
+public:
+    void OnBeforeNavigate(DocumentId document, const std::string& url, bool& cancel) override {
+        events.push_back({"before", document, url, false});
+        cancel = std::any_of(cancelled.begin(), cancelled.end(),
+                             [&](const std::string& part) { return url.find(part) != std::string::npos; });
+        if (onBeforeNavigate) onBeforeNavigate(url);
+    }
+    void OnNavigateComplete(DocumentId document, const std::string& url) override {
+        events.push_back({"navigated", document, url, false});
+        if (install) install(document);
+    }
+    void OnDocumentComplete(DocumentId document, const std::string& url, bool topLevel) override {
+        events.push_back({"complete", document, url, topLevel});
+    }
+
+    const Event* Find(const std::string& kind, const std::string& url) const {
+        for (const Event& event : events) {
+            if (event.kind == kind && event.url == url) return &event;
+        }
+        return nullptr;
+    }
+    std::size_t IndexOf(const Event* event) const { return static_cast<std::size_t>(event - events.data()); }
+
+    std::vector<Event> events;
+    std::vector<std::string> cancelled;
+    std::function<void(DocumentId)> install;
+    std::function<void(const std::string&)> onBeforeNavigate;
+};
+
+gboolean SetFlag(gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+}
+
+// Runs the main loop until done() holds or the time is up.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    bool timedOut = false;
+    const guint timer = g_timeout_add(static_cast<guint>(timeoutMs), SetFlag, &timedOut);
+    while (!done() && !timedOut) g_main_context_iteration(nullptr, TRUE);
+    if (!timedOut) g_source_remove(timer);
+    return done();
+}
+
+// Lets the engine work a while (for what must not happen).
+void RunFor(int ms) { RunUntil([] { return false; }, ms); }
+
+std::string Text(const ScriptValue& value) {
+    std::string text;
+    for (char16_t c : value.text) text += c < 0x80 ? static_cast<char>(c) : '?';
+    return text;
+}
+
+class GtkWebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (run-with-display.sh)";
+        auto& routes = server.Routes();
+        auto html = [](const std::string& body) {
+            return [body](const httplib::Request&, httplib::Response& response) {
+                response.set_content(body, "text/html");
+            };
+        };
+        routes.Get("/page.html", html(kPage));
+        routes.Get("/frame.html", html(kFrame));
+        routes.Get("/plain.html", html("<!doctype html><p>plain</p>"));
+        routes.Get("/holder.html", html("<!doctype html><iframe src=\"/blocked-frame.html\"></iframe>"));
+        routes.Get("/cross.html", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!doctype html><script>function whoami() { return 'top'; }</script>"
+                                 "<iframe src=\"http://localhost:" + std::to_string(server.Port()) +
+                                     "/frame.html\"></iframe>",
+                                 "text/html");
+        });
+        ASSERT_TRUE(server.Start());
+
+        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(window), 500, 400);
+        container = gtk_fixed_new();
+        gtk_container_add(GTK_CONTAINER(window), container);
+        gtk_widget_show_all(window);
+
+        topHandler.external = &external;
+        frameHandler.external = &external;
+        recorder.install = [this](DocumentId document) {
+            view->InstallUiHandler(document, document == view->TopDocument() ? topHandler : frameHandler);
+        };
+        platform::ChildSpec spec;
+        spec.rect = platform::Rect::FromSize(10, 20, 400, 300);
+        spec.controlId = 150;
+        view = std::make_unique<platform::gtk::GtkWebView>(container, spec, recorder);
+    }
+
+    void TearDown() override {
+        view.reset();
+        if (window) gtk_widget_destroy(window);
+    }
+
+    std::string Url(const std::string& path) const { return server.Url(path); }
+
+    // Navigates and waits for the top document to complete.
+    DocumentId Load(const std::string& url) {
+        const std::size_t before = recorder.events.size();
+        view->Navigate(url);
+        const bool completed = RunUntil([&] {
+            for (std::size_t i = before; i < recorder.events.size(); ++i) {
+                const Event& event = recorder.events[i];
+                if (event.kind == "complete" && event.topLevel && event.url == url) return true;
+            }
+            return false;
+        });
+        EXPECT_TRUE(completed) << url;
+        return view->TopDocument();
+    }
+
+    // The page with its frame loaded, and the frame's document.
+    DocumentId LoadPageWithFrame(DocumentId& frame) {
+        const DocumentId top = Load(Url("/page.html"));
+        const Event* frameComplete = recorder.Find("complete", Url("/frame.html"));
+        frame = frameComplete ? frameComplete->document : platform::kNoDocument;
+        return top;
+    }
+
+    platform::ScriptCallResult Call(DocumentId document, const std::string& name,
+                                    const std::vector<std::string>& arguments = {}) {
+        return view->CallFunction(document, name, arguments);
+    }
+
+    LoopbackServer server;
+    GtkWidget* window = nullptr;
+    GtkWidget* container = nullptr;
+    TestExternal external;
+    TestHandler topHandler;
+    TestHandler frameHandler;
+    Recorder recorder;
+    std::unique_ptr<platform::gtk::GtkWebView> view;
+};
+
+TEST_F(GtkWebViewTest, PageAndFrameGetDocumentsThatCompleteFramesFirst) {
+    EXPECT_EQ(view->TopDocument(), platform::kNoDocument);
+    DocumentId frame = platform::kNoDocument;
+    const DocumentId top = LoadPageWithFrame(frame);
+    ASSERT_NE(top, platform::kNoDocument);
+    ASSERT_NE(frame, platform::kNoDocument);
+    EXPECT_NE(top, frame);
+
+    const Event* before = recorder.Find("before", Url("/page.html"));
+    const Event* navigated = recorder.Find("navigated", Url("/page.html"));
+    const Event* frameNavigated = recorder.Find("navigated", Url("/frame.html"));
+    const Event* frameComplete = recorder.Find("complete", Url("/frame.html"));
+    const Event* topComplete = recorder.Find("complete", Url("/page.html"));
+    ASSERT_TRUE(before && navigated && frameNavigated && frameComplete && topComplete);
+    EXPECT_EQ(navigated->document, top);
+    EXPECT_EQ(frameNavigated->document, frame);
+    EXPECT_FALSE(frameComplete->topLevel);
+    EXPECT_TRUE(topComplete->topLevel);
+    EXPECT_EQ(topComplete->document, top);
+    EXPECT_LT(recorder.IndexOf(before), recorder.IndexOf(navigated));
+    EXPECT_LT(recorder.IndexOf(navigated), recorder.IndexOf(frameNavigated));
+    EXPECT_LT(recorder.IndexOf(frameComplete), recorder.IndexOf(topComplete));
+    EXPECT_TRUE(view->HasScript(top));
+    EXPECT_TRUE(view->HasScript(frame));
+
+    // A new page replaces both documents: calls on them fail.
+    const DocumentId next = Load(Url("/plain.html"));
+    EXPECT_NE(next, top);
+    EXPECT_NE(next, frame);
+    EXPECT_FALSE(view->HasScript(top));
+    EXPECT_FALSE(view->HasScript(frame));
+    EXPECT_EQ(Call(top, "whoami").status, Status::NoDocument);
+    EXPECT_EQ(Call(frame, "whoami").status, Status::NoDocument);
+    EXPECT_EQ(Call(platform::kNoDocument, "whoami").status, Status::NoDocument);
+    EXPECT_FALSE(view->InstallUiHandler(top, topHandler));
+}
+
+TEST_F(GtkWebViewTest, CancelledNavigationSendsNoRequest) {
+    recorder.cancelled = {"blocked"};
+    view->Navigate(Url("/blocked.html"));
+    Load(Url("/plain.html"));
+    Load(Url("/holder.html"));
+    RunFor(300);
+    EXPECT_NE(recorder.Find("before", Url("/blocked.html")), nullptr);
+    EXPECT_NE(recorder.Find("before", Url("/blocked-frame.html")), nullptr);
+    EXPECT_FALSE(server.WasRequested("/blocked.html"));
+    EXPECT_FALSE(server.WasRequested("/blocked-frame.html"));
+    EXPECT_TRUE(server.WasRequested("/holder.html"));
+    EXPECT_EQ(recorder.Find("navigated", Url("/blocked.html")), nullptr);
+    EXPECT_EQ(recorder.Find("complete", Url("/blocked.html")), nullptr);
+    EXPECT_EQ(recorder.Find("complete", Url("/blocked-frame.html")), nullptr);
+}
+
+TEST_F(GtkWebViewTest, ViewMayGoWhileItReportsANavigation) {
+    recorder.onBeforeNavigate = [this](const std::string& url) {
+        if (url.find("plain") != std::string::npos) view.reset();
+    };
+    view->Navigate(Url("/plain.html"));
+    EXPECT_TRUE(RunUntil([this] { return view == nullptr; }));
+    RunFor(300);
+    EXPECT_FALSE(server.WasRequested("/plain.html"));
+}
+
+TEST_F(GtkWebViewTest, CallsRunInOrderAndReturnTypedValues) {
+    DocumentId frame = platform::kNoDocument;
+    const DocumentId top = LoadPageWithFrame(frame);
+
+    auto echoed = Call(top, "echo", {"first", "second"});
+    ASSERT_EQ(echoed.status, Status::Ok);
+    EXPECT_EQ(echoed.value.type, Type::Bstr);
+    EXPECT_EQ(Text(echoed.value), "first|second");
+
+    for (const char* value : {"1", "2", "3"}) EXPECT_EQ(Call(top, "remember", {value}).status, Status::Ok);
+    EXPECT_EQ(Text(Call(top, "recorded").value), "1,2,3");
+
+    auto counted = Call(top, "count");
+    EXPECT_EQ(counted.value.type, Type::I4);
+    EXPECT_EQ(counted.value.integer, 0);
+
+    EXPECT_EQ(Text(Call(top, "whoami").value), "top");
+    EXPECT_EQ(Text(Call(frame, "whoami").value), "frame");
+
+    auto unknown = Call(top, "noSuchFunction");
+    EXPECT_EQ(unknown.status, Status::UnknownName);
+    EXPECT_EQ(unknown.errorText, "Unknown name.\r\n");
+    EXPECT_EQ(Call(frame, "echo").status, Status::UnknownName);  // the top page's, not the frame's
+    EXPECT_EQ(Call(top, "fail").status, Status::Failed);
+    EXPECT_EQ(Call(top, "notAFunction").status, Status::Failed);
+}
+
+TEST_F(GtkWebViewTest, CrossOriginFrameIsReachedToo) {
+    const DocumentId top = Load(Url("/cross.html"));
+    const std::string frameUrl = "http://localhost:" + std::to_string(server.Port()) + "/frame.html";
+    ASSERT_TRUE(RunUntil([&] { return recorder.Find("complete", frameUrl) != nullptr; }));
+    const DocumentId frame = recorder.Find("complete", frameUrl)->document;
+    EXPECT_EQ(Text(Call(frame, "whoami").value), "frame");
+    EXPECT_EQ(Text(Call(top, "whoami").value), "top");
+}
+
+TEST_F(GtkWebViewTest, NamesAndArgumentsNeverBecomeScript) {
+    const DocumentId top = Load(Url("/page.html"));
+    const std::vector<std::string> tricky = {
+        "quote\" and ' apostrophe",
+        "back\\slash\\",
+        "</script><script>window.injected=1</script>",
+        "line\nbreak\r\ttab",
+        "'); window.injected = 1; ('",
+        "\"); window.injected = 1; (\"",
+    };
+    for (const std::string& argument : tricky) {
+        SCOPED_TRACE(argument);
+        auto echoed = Call(top, "echo", {argument, "end"});
+        ASSERT_EQ(echoed.status, Status::Ok);
+        EXPECT_EQ(platform::gtk::GtkTextCodec::Utf16ToUtf8(echoed.value.text), argument + "|end");
+    }
+    for (const std::string name : {"echo('x'); window.injected = 1; //", "window.injected=1", "constructor", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(Call(top, name).status, Status::Ok);
+    }
+    EXPECT_EQ(Text(Call(top, "isInjected").value), "undefined");
+
+    // Arguments are in the skin's code page (GBK).
+    auto chinese = Call(top, "echo", {"\xC4\xE3\xBA\xC3", ""});
+    EXPECT_EQ(chinese.value.text, u"\u4F60\u597D|");
+}
+
+TEST_F(GtkWebViewTest, ExternalOffersFourNamesAndTypesArguments) {
+    DocumentId frame = platform::kNoDocument;
+    const DocumentId top = LoadPageWithFrame(frame);
+    EXPECT_EQ(Text(Call(top, "externalNames").value), "JsCallClient,getGsName,getNewMsg,Ri360Ziva");
+
+    ASSERT_EQ(Call(top, "callExternal").status, Status::Ok);
+    ASSERT_TRUE(RunUntil([&] { return !external.calls.empty(); }));
+    const auto& [name, arguments] = external.calls[0];
+    EXPECT_EQ(name, u"JsCallClient");
+    const std::vector<Type> types = {Type::Bstr, Type::I4,  Type::R8, Type::Bool, Type::Null,
+                                     Type::Empty, Type::Object, Type::I4, Type::R8, Type::Bstr};
+    ASSERT_EQ(arguments.size(), types.size());
+    for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(arguments[i].type, types[i]) << "argument " << i;
+    EXPECT_EQ(arguments[0].text, u"text");
+    EXPECT_EQ(arguments[1].integer, 2);
+    EXPECT_DOUBLE_EQ(arguments[2].real, 2.5);
+    EXPECT_EQ(arguments[3].integer, -1);
+    EXPECT_EQ(arguments[7].integer, -7);
+    EXPECT_DOUBLE_EQ(arguments[8].real, 3000000000.0);
+    EXPECT_EQ(arguments[9].text, u"");
+
+    ASSERT_EQ(Call(frame, "callExternal").status, Status::Ok);
+    ASSERT_TRUE(RunUntil([&] { return external.calls.size() == 2; }));
+    EXPECT_EQ(external.calls[1].first, u"getGsName");
+    ASSERT_EQ(external.calls[1].second.size(), 2u);
+    EXPECT_EQ(external.calls[1].second[0].text, u"from frame");
+}
+
+TEST_F(GtkWebViewTest, ExternalCallsTheHostRefusesDoNothing) {
+    DocumentId frame = platform::kNoDocument;
+    const DocumentId top = LoadPageWithFrame(frame);
+    external.names.erase(u"getNewMsg");
+    frameHandler.external = nullptr;
+
+    ASSERT_EQ(Call(top, "callName", {"getNewMsg"}).status, Status::Ok);
+    ASSERT_EQ(Call(frame, "callExternal").status, Status::Ok);
+    // A later accepted call shows that the refused ones were handled before it.
+    ASSERT_EQ(Call(top, "callName", {"Ri360Ziva"}).status, Status::Ok);
+    ASSERT_TRUE(RunUntil([&] { return !external.calls.empty(); }));
+    RunFor(200);
+    ASSERT_EQ(external.calls.size(), 1u);
+    EXPECT_EQ(external.calls[0].first, u"Ri360Ziva");
+}
+
+TEST_F(GtkWebViewTest, ContextMenuIsTheHandlersToSuppress) {
+    auto menuSuppressed = [this] {
+        WebKitContextMenu* menu = webkit_context_menu_new();
+        GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+        auto* hit = WEBKIT_HIT_TEST_RESULT(g_object_new(WEBKIT_TYPE_HIT_TEST_RESULT, nullptr));
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(view->EngineView(), "context-menu", menu, event, hit, &handled);
+        g_object_unref(hit);
+        gdk_event_free(event);
+        g_object_unref(menu);
+        return handled == TRUE;
+    };
+    EXPECT_FALSE(menuSuppressed());  // no document, no handler: the engine's menu
+    Load(Url("/plain.html"));
+    EXPECT_TRUE(menuSuppressed());
+    topHandler.menuHandled = false;
+    EXPECT_FALSE(menuSuppressed());
+}
+
+TEST_F(GtkWebViewTest, ScrollBarsGoWhenTheHandlerSaysSo) {
+    DocumentId frame = platform::kNoDocument;
+    DocumentId top = LoadPageWithFrame(frame);
+    EXPECT_EQ(Text(Call(top, "overflow").value), "hidden,hidden");
+    EXPECT_EQ(Text(Call(frame, "overflow").value), "hidden,hidden");
+
+    topHandler.flags = platform::HostFlag::kNo3dBorder;
+    top = LoadPageWithFrame(frame);
+    EXPECT_EQ(Text(Call(top, "overflow").value), "visible,visible");
+}
+
+TEST_F(GtkWebViewTest, SilentViewShowsNoDialogs) {
+    view->SetSilent(true);
+    const DocumentId top = Load(Url("/page.html"));
+    auto answer = Call(top, "askConfirm");
+    ASSERT_EQ(answer.status, Status::Ok);
+    EXPECT_EQ(answer.value.type, Type::Bool);
+    EXPECT_EQ(answer.value.integer, 0);
+}
+
+TEST_F(GtkWebViewTest, PageAreaFollowsPageSizeAndRedraw) {
+    GtkWidget* page = GTK_WIDGET(view->EngineView());
+    auto shownSize = [page]() -> std::pair<int, int> {
+        if (!gtk_widget_get_visible(page)) return {0, 0};
+        int width = 0;
+        int height = 0;
+        gtk_widget_get_size_request(page, &width, &height);
+        return {width, height};
+    };
+    EXPECT_EQ(shownSize(), std::make_pair(400, 300));
+    EXPECT_EQ(view->GetRect(), platform::Rect::FromSize(10, 20, 400, 300));
+
+    view->SetPageWidth(0);
+    view->SetPageHeight(0);
+    EXPECT_EQ(shownSize(), std::make_pair(0, 0));
+    view->SetPageWidth(300);
+    EXPECT_EQ(shownSize(), std::make_pair(0, 0));
+    view->SetPageHeight(200);
+    EXPECT_EQ(shownSize(), std::make_pair(300, 200));
+    view->SetRedraw(false);
+    EXPECT_EQ(shownSize(), std::make_pair(0, 0));
+    view->SetRedraw(true);
+    EXPECT_EQ(shownSize(), std::make_pair(300, 200));
+    view->SetPageWidth(900);  // the host clips the page area
+    EXPECT_EQ(shownSize(), std::make_pair(400, 200));
+
+    EXPECT_TRUE(view->IsVisible());
+    view->Show(platform::ShowCommand::Hide);
+    EXPECT_FALSE(view->IsVisible());
+    view->Show(platform::ShowCommand::Show);
+    EXPECT_TRUE(view->IsVisible());
+}
+
+TEST_F(GtkWebViewTest, ClearingTheCacheFinishes) {
+    Load(Url("/page.html"));
+    platform::gtk::GtkSystem system;
+    system.ClearUrlCache();
+    Load(Url("/plain.html"));
+}
+
+}  // namespace
