@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gtk/GtkCanvas.h"
+#include "platform/gtk/GtkClientArea.h"
 #include "platform/gtk/GtkInput.h"
 #include "platform/gtk/GtkPixels.h"
 #include "platform/gtk/GtkUi.h"
@@ -11,8 +12,11 @@ namespace platform::gtk {
 
 namespace {
 
+// A fixed container with a window of its own: it paints and takes input like a
+// drawing area, and can hold child controls (the server switch panel does).
 GtkWidget* NewView() {
-    GtkWidget* view = gtk_drawing_area_new();
+    GtkWidget* view = NewClientArea();
+    gtk_widget_set_has_window(view, TRUE);
     gtk_widget_set_can_focus(view, TRUE);
     gtk_widget_add_events(view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                     GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
@@ -129,9 +133,10 @@ int GtkCustomView::MaxCharWidth() const {
     return PANGO_PIXELS_CEIL(width);
 }
 
+// FALSE: the container then draws the child controls over the paint.
 gboolean GtkCustomView::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     static_cast<GtkCustomView*>(self)->Paint(cr);
-    return TRUE;
+    return FALSE;
 }
 
 // In a colour-keyed window the control paints as on Windows, over the key

@@ -22,6 +22,7 @@ public:
     int MaxCharWidth() const override;
 
     cairo_region_t* CopyShape() const override;
+    GtkWidget* ChildContainer() const override { return m_widget; }
 
 private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
