@@ -7,6 +7,7 @@
 
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
+#include "game/ServiceText.h"
 #include "game/GameDialogCallback.h"
 #include "game/GmChatWnd.h"
 #include "game/PlatformService.h"
@@ -19,64 +20,8 @@ using platform::Rect;
 namespace {
 
 constexpr int kRefreshButtonType = 15;
-// A user name fills a 256-byte field: 254 UTF-16 units and a terminator on the
-// way, 255 bytes and a terminator at the end.
-constexpr std::size_t kMaxNameUnits = 254;
+// A user name fills a 256-byte field: 255 bytes and a terminator.
 constexpr std::size_t kMaxNameBytes = 255;
-
-// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD, as the system's
-// converter makes it.
-std::u16string Utf8ToUtf16(const std::string& utf8) {
-    std::u16string wide;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t extra = 0;
-        char32_t c = lead;
-        char32_t minimum = 0;
-        if (lead >= 0xC0 && lead < 0xE0) {
-            extra = 1;
-            c = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead < 0xF0) {
-            extra = 2;
-            c = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead < 0xF8) {
-            extra = 3;
-            c = lead & 0x07;
-            minimum = 0x10000;
-        } else if (lead >= 0x80) {
-            c = 0xFFFD;  // a stray continuation byte or an invalid lead
-        }
-        bool valid = i + extra < utf8.size();
-        for (std::size_t k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (extra > 0 && (!valid || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) {
-            c = 0xFFFD;
-            extra = 0;
-        }
-        i += extra + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            wide += static_cast<char16_t>(0xD800 + (c >> 10));
-            wide += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            wide += static_cast<char16_t>(c);
-        }
-    }
-    return wide;
-}
-
-// The service's UTF-8 name in the OEM code page; false when it does not fit.
-bool UserNameToOem(platform::TextCodec& codec, const std::string& utf8, std::string& oem) {
-    const std::u16string wide = Utf8ToUtf16(utf8);
-    if (wide.size() > kMaxNameUnits) return false;
-    return codec.Utf16ToOem(wide, oem) && oem.size() <= kMaxNameBytes;
-}
 
 }  // namespace
 
@@ -139,7 +84,7 @@ void CGameDialog::LookUpUserName() {
     const Json::Value& data = answer.root["data"];
     if (!data.isObject() || !data["user_name"].isString()) return;
     std::string name;
-    if (UserNameToOem(m_platform.GetText(), data["user_name"].asString(), name)) {
+    if (ServiceTextToOem(m_platform.GetText(), data["user_name"].asString(), name, kMaxNameBytes)) {
         CopyFixedText(m_userName, name.c_str());
     }
 }

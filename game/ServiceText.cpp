@@ -71,12 +71,12 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
 
 }  // namespace
 
-bool ServiceTextToOem(platform::TextCodec& codec, const std::string& utf8, std::string& oem) {
+bool ServiceTextToOem(platform::TextCodec& codec, const std::string& utf8, std::string& oem, std::size_t maxBytes) {
     oem.clear();
     const std::u16string wide = Utf8ToUtf16(utf8);
     if (wide.size() > ServiceText::kMaxUnits) return false;
     std::string converted;
-    if (!codec.Utf16ToOem(wide, converted) || converted.size() > ServiceText::kMaxBytes) return false;
+    if (!codec.Utf16ToOem(wide, converted) || converted.size() > maxBytes) return false;
     oem = std::move(converted);
     return true;
 }

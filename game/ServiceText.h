@@ -16,7 +16,9 @@ inline constexpr std::size_t kMaxBytes = 254;
 // UTF-8 -> UTF-16 -> OEM. Malformed UTF-8 becomes U+FFFD, as the system's
 // converter does. False, with oem empty, when the text is too long for a field
 // or has no OEM form.
-bool ServiceTextToOem(platform::TextCodec& codec, const std::string& utf8, std::string& oem);
+// maxBytes: the OEM bytes a field takes (the user name's field keeps 255).
+bool ServiceTextToOem(platform::TextCodec& codec, const std::string& utf8, std::string& oem,
+                      std::size_t maxBytes = ServiceText::kMaxBytes);
 
 // Whether text is an address of the http or https scheme (the scheme in any
 // letter case): the only addresses a service may send a browser to.
