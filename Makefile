@@ -25,9 +25,31 @@ run: build
 	@echo "run: the Linux client is not built yet; showing the demo skin it will carry."
 	$(BUILD)/tools/skinpack/skinpack inspect skins/demo
 
-# The Windows cross-build is not in the tree yet.
-win32:
-	@echo "win32: the Windows build is not available yet; nothing to build."
+# The Windows cross-build: the mingw-w64 toolchain and the dependencies built
+# from Debian's sources, the PE32 client, and a copy carrying the demo skin.
+WIN32_BUILD ?= build-win32
+.PHONY: test-wine
+win32: $(BUILD)/build.ninja
+	@scripts/install-win32-deps
+	@scripts/build-win32-deps $(WIN32_BUILD)/deps
+	@[ -f $(WIN32_BUILD)/build.ninja ] || cmake -S . -B $(WIN32_BUILD) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCLIENT_WIN32_DEPS=$(CURDIR)/$(WIN32_BUILD)/deps/prefix \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel
+	cmake --build $(WIN32_BUILD) --target client
+	cmake --build $(BUILD) --target skinpack
+	$(BUILD)/tools/skinpack/skinpack build skins/demo -o $(WIN32_BUILD)/demo-skin.zip
+	$(BUILD)/tools/skinpack/skinpack append $(WIN32_BUILD)/platform/win32/client.exe $(WIN32_BUILD)/demo-skin.zip \
+	  -o $(WIN32_BUILD)/client-demo.exe
+	@file $(WIN32_BUILD)/platform/win32/client.exe | grep -q 'PE32 executable (GUI) Intel 80386' \
+	  || { echo "win32: client.exe is not a PE32 GUI executable"; exit 1; }
+	@echo "win32: $(WIN32_BUILD)/platform/win32/client.exe ($$(stat -c %s $(WIN32_BUILD)/platform/win32/client.exe) bytes)," \
+	  "$(WIN32_BUILD)/client-demo.exe"
+
+# The Windows build under Wine (32-bit) on a virtual display; not part of `make
+# test` (see tests/wine/README.md).
+test-wine: win32
+	@scripts/install-win32-deps --wine
+	tests/wine/run-wine-tests $(WIN32_BUILD)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_BENCH=ON -DCLIENT_BUILD_TESTS=OFF

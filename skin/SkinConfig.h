@@ -1,6 +1,29 @@
 #pragma once
 
+#ifdef _WIN32
+// SimpleIni converts text with the Windows API and so includes windows.h. Only
+// its base part is let in here: the user and GDI parts would turn names such as
+// DrawText and LoadImage into macros all over the portable code.
+#pragma push_macro("WIN32_LEAN_AND_MEAN")
+#pragma push_macro("NOMINMAX")
+#pragma push_macro("NOUSER")
+#pragma push_macro("NOGDI")
+#undef WIN32_LEAN_AND_MEAN
+#undef NOMINMAX
+#undef NOUSER
+#undef NOGDI
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#define NOUSER
+#define NOGDI
 #include <SimpleIni.h>
+#pragma pop_macro("NOGDI")
+#pragma pop_macro("NOUSER")
+#pragma pop_macro("NOMINMAX")
+#pragma pop_macro("WIN32_LEAN_AND_MEAN")
+#else
+#include <SimpleIni.h>
+#endif
 
 #include <cstdint>
 #include <string>

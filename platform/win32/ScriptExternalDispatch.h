@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/win32/ComObject.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/ScriptValue.h"
+
+namespace platform::win32 {
+
+// COM interfaces have no virtual destructor: objects delete themselves in Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// window.external for a page: an IDispatch over the behaviour's ScriptExternal.
+// Names are resolved through HasName (exact, case-sensitive); arguments reach
+// Invoke in script order with their real VARIANT types.
+class ScriptExternalDispatch : public IDispatch {
+public:
+    explicit ScriptExternalDispatch(platform::ScriptExternal* external) : m_external(external) {}
+    // The behaviour's object is gone (its web view closes): every call fails.
+    void Detach() { m_external = nullptr; }
+    platform::ScriptExternal* External() const { return m_external; }
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_refs.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override;
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO*, UINT* argumentError) override;
+
+    // A VARIANT as a ScriptValue of the same type (references followed).
+    static platform::ScriptValue FromVariant(const VARIANT& value);
+
+private:
+    virtual ~ScriptExternalDispatch() = default;
+
+    ComRefCount m_refs;
+    platform::ScriptExternal* m_external;
+    std::vector<std::u16string> m_names;  // DISPID n + 1 is m_names[n]
+};
+
+#pragma GCC diagnostic pop
+
+}  // namespace platform::win32

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/win32/ComObject.h"
+
+#include <exdisp.h>
+#include <mshtmhst.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/WebView.h"
+#include "platform/win32/HandleOwner.h"
+
+namespace platform::win32 {
+
+// COM interfaces have no virtual destructor: objects delete themselves in Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+class DocHostUiAdapter;
+class InPlaceFrame;
+
+// Hosts one WebBrowser control in a window of ours: its client site, its
+// in-place site, and the sink of its DWebBrowserEvents2. Documents (the page
+// and each frame) are known by ids handed to the behaviour; an id stays valid
+// until its frame shows another document.
+class WebBrowserSite : public IOleClientSite, public IOleInPlaceSite, public IDispatch {
+public:
+    WebBrowserSite(HWND host, platform::WebViewEvents& events);
+
+    // Creates the control in place over the host window's client area.
+    bool Open();
+    // Closes the control; no event reaches the behaviour afterwards.
+    void Close();
+
+    IWebBrowser2* Browser() const { return m_browser.Get(); }
+    void Resize(int width, int height);
+    bool TranslateKey(MSG& message);
+
+    platform::DocumentId TopDocument();
+    bool InstallUiHandler(platform::DocumentId document, platform::DocHostUiHandler& handler);
+    platform::ScriptCallResult CallFunction(platform::DocumentId document, const std::string& name,
+                                            const std::vector<std::string>& arguments);
+    bool HasScript(platform::DocumentId document);
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_refs.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override;
+    // IOleClientSite
+    HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** moniker) override;
+    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override;
+    HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+    // IOleWindow / IOleInPlaceSite
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override;
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                               LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO info) override;
+    HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT rect) override;
+    // IDispatch: DWebBrowserEvents2, and the ambient properties (none)
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO*, UINT*) override;
+
+    void SetActiveObject(IOleInPlaceActiveObject* object);
+
+private:
+    struct Document {
+        ComPtr<IUnknown> frame;     // the IWebBrowser2 of the page or frame, as IUnknown
+        ComPtr<IUnknown> document;  // the document it showed, as IUnknown
+    };
+
+    virtual ~WebBrowserSite();
+    platform::DocumentId IdForFrame(IDispatch* frame, bool newDocument);
+    ComPtr<IUnknown> CurrentDocumentOf(IUnknown* frame);
+    // The document behind an id, when its frame still shows it.
+    ComPtr<IUnknown> LiveDocument(platform::DocumentId id);
+    bool IsTopLevel(IDispatch* frame);
+    void OnBeforeNavigate(DISPPARAMS& params);
+    void OnFrameEvent(DISPID id, DISPPARAMS& params);
+
+    ComRefCount m_refs;
+    HWND m_host;
+    platform::WebViewEvents* m_events;
+    InPlaceFrame* m_frame = nullptr;  // one reference
+    ComPtr<IOleObject> m_object;
+    ComPtr<IWebBrowser2> m_browser;
+    ComPtr<IOleInPlaceActiveObject> m_activeObject;
+    DWORD m_cookie = 0;
+    std::map<platform::DocumentId, Document> m_documents;
+    platform::DocumentId m_lastDocument = platform::kNoDocument;
+    std::map<platform::DocHostUiHandler*, DocHostUiAdapter*> m_handlers;  // one reference each
+};
+
+#pragma GCC diagnostic pop
+
+}  // namespace platform::win32

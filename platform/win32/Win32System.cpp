@@ -1,0 +1,247 @@
+#include "platform/win32/Win32Api.h"
+
+#include "platform/win32/Win32System.h"
+
+#include <softpub.h>
+#include <wincrypt.h>
+#include <wintrust.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/HandleOwner.h"
+#include "platform/win32/WideText.h"
+
+namespace platform::win32 {
+
+namespace {
+constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// COM for the duration of one shell-link operation on the calling thread.
+class ComScope {
+public:
+    ComScope() : m_ok(SUCCEEDED(::CoInitialize(nullptr))) {}
+    ~ComScope() {
+        if (m_ok) ::CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
+
+// Windows' own rules: blanks and quotes need quoting, backslashes before a
+// quote are doubled.
+std::string QuoteArgument(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') quoted.append(backslashes * 2 + 1, '\\');
+        else quoted.append(backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    quoted += '"';
+    return quoted;
+}
+
+// The simple display name (normally the CN) of the certificate that signed the
+// file WinVerifyTrust has just accepted.
+std::wstring SignerName(HANDLE stateData) {
+    CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(stateData);
+    CRYPT_PROVIDER_SGNR* signer = provider ? ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+    CRYPT_PROVIDER_CERT* certificate = signer ? ::WTHelperGetProvCertFromChain(signer, 0) : nullptr;
+    if (!certificate || !certificate->pCert) return std::wstring();
+    wchar_t name[512] = {};
+    const DWORD length =
+        ::CertGetNameStringW(certificate->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 512);
+    return length > 1 ? std::wstring(name) : std::wstring();
+}
+}  // namespace
+
+Win32System::~Win32System() {
+    if (m_socketsStarted) ::WSACleanup();
+}
+
+bool Win32System::StartNetworking() {
+    if (m_socketsStarted) return true;
+    WSADATA data{};
+    m_socketsStarted = ::WSAStartup(MAKEWORD(1, 1), &data) == 0;
+    return m_socketsStarted;
+}
+
+std::string Win32System::ModulePath() {
+    char path[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::string();
+    return std::string(path, length);
+}
+
+std::string Win32System::DesktopFolder() {
+    char path[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path))) {
+        return std::string();
+    }
+    return path;
+}
+
+std::uint32_t Win32System::TickCount() { return ::GetTickCount(); }
+
+bool Win32System::ResolveShortcut(const std::string& shortcutPath, std::string& target) {
+    ComScope com;
+    ComPtr<IShellLinkA> link;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  reinterpret_cast<void**>(link.Out())))) {
+        return false;
+    }
+    ComPtr<IPersistFile> file = link.As<IPersistFile>(IID_IPersistFile);
+    if (!file) return false;
+    const std::wstring widePath = AnsiToWide(shortcutPath);
+    if (widePath.empty() || FAILED(file->Load(widePath.c_str(), STGM_READ))) return false;
+    char buffer[MAX_PATH] = {};
+    if (FAILED(link->GetPath(buffer, MAX_PATH, nullptr, 0))) return false;
+    target = buffer;
+    return true;
+}
+
+bool Win32System::CreateShortcut(const std::string& target, const std::string& shortcutPath,
+                                 const std::string& iconPath) {
+    ComScope com;
+    if (!com.Ok()) return false;
+    ComPtr<IShellLinkA> link;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  reinterpret_cast<void**>(link.Out())))) {
+        return false;
+    }
+    link->SetPath(target.c_str());
+    if (!iconPath.empty()) link->SetIconLocation(iconPath.c_str(), 0);
+    ComPtr<IPersistFile> file = link.As<IPersistFile>(IID_IPersistFile);
+    const std::wstring widePath = AnsiToWide(shortcutPath);
+    return file && !widePath.empty() && SUCCEEDED(file->Save(widePath.c_str(), FALSE));
+}
+
+void Win32System::ShellOpen(const std::string& url) {
+    ::ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::string Win32System::BuildCommandLine(const ProcessSpec& spec) {
+    std::string line = "\"" + spec.program + "\"";
+    for (const std::string& argument : spec.arguments) line += "  " + QuoteArgument(argument);
+    return line;
+}
+
+bool Win32System::StartProcess(const ProcessSpec& spec) {
+    std::string commandLine = BuildCommandLine(spec);
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (spec.hidden) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_HIDE;
+    }
+    PROCESS_INFORMATION process{};
+    const DWORD flags = spec.idlePriority ? IDLE_PRIORITY_CLASS : 0;
+    if (!::CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                          &process)) {
+        return false;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return true;
+}
+
+void Win32System::ExitProcess(int code) { std::exit(code); }
+
+bool Win32System::StartThread(std::function<void()> work) {
+    try {
+        std::thread(std::move(work)).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+bool Win32System::SetAutostart(const std::string& name, const std::string& commandLine) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
+    RegistryKey owner(key);
+    // Without a terminator, as the rest of the program's values.
+    return ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(commandLine.data()),
+                            static_cast<DWORD>(commandLine.size())) == ERROR_SUCCESS;
+}
+
+bool Win32System::RemoveAutostart(const std::string& name) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
+    RegistryKey owner(key);
+    const LONG result = ::RegDeleteValueA(key, name.c_str());
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+void Win32System::ClearUrlCache() {
+    DWORD size = 0;
+    HANDLE search = ::FindFirstUrlCacheEntryA(nullptr, nullptr, &size);
+    if (search || ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        if (search) ::FindCloseUrlCache(search);
+        return;
+    }
+    std::vector<std::uint8_t> buffer(size);
+    auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
+    search = ::FindFirstUrlCacheEntryA(nullptr, entry, &size);
+    if (!search) return;
+    ::DeleteUrlCacheEntryA(entry->lpszSourceUrlName);
+    for (;;) {
+        size = static_cast<DWORD>(buffer.size());
+        if (::FindNextUrlCacheEntryA(search, entry, &size)) {
+            ::DeleteUrlCacheEntryA(entry->lpszSourceUrlName);  // entries in use stay; that is fine
+            continue;
+        }
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+        buffer.resize(size);
+        entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
+    }
+    ::FindCloseUrlCache(search);
+}
+
+ReplacementStyle Win32System::Replacement() const {
+    return {ReplacementStyle::Script::Batch, "Launcher_update.bat", "Launcher_back_up.exe"};
+}
+
+bool Win32System::VerifyUpdateSignature(const std::string& path, const UpdateTrust& trust) {
+    if (trust.publisher.empty()) return false;
+    const std::wstring file = AnsiToWide(path);
+    const std::wstring publisher = AnsiToWide(trust.publisher);
+    if (file.empty() || publisher.empty()) return false;
+
+    WINTRUST_FILE_INFO fileInfo{};
+    fileInfo.cbStruct = sizeof fileInfo;
+    fileInfo.pcwszFilePath = file.c_str();
+    WINTRUST_DATA data{};
+    data.cbStruct = sizeof data;
+    data.dwUIChoice = WTD_UI_NONE;
+    data.fdwRevocationChecks = WTD_REVOKE_NONE;
+    data.dwUnionChoice = WTD_CHOICE_FILE;
+    data.pFile = &fileInfo;
+    data.dwStateAction = WTD_STATEACTION_VERIFY;
+    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+    HWND noUi = static_cast<HWND>(INVALID_HANDLE_VALUE);
+
+    const LONG status = ::WinVerifyTrust(noUi, &action, &data);
+    const bool trusted = status == ERROR_SUCCESS && SignerName(data.hWVTStateData) == publisher;
+    data.dwStateAction = WTD_STATEACTION_CLOSE;
+    ::WinVerifyTrust(noUi, &action, &data);
+    return trusted;
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/System.h"
+
+namespace platform::win32 {
+
+// Processes, the shell, the Run key, the URL cache and Authenticode checks.
+class Win32System : public platform::System {
+public:
+    Win32System() = default;
+    ~Win32System() override;
+    Win32System(const Win32System&) = delete;
+    Win32System& operator=(const Win32System&) = delete;
+
+    bool StartNetworking() override;
+    std::string ModulePath() override;
+    std::string DesktopFolder() override;
+    std::uint32_t TickCount() override;
+    std::string ShortcutExtension() const override { return ".lnk"; }
+    bool ResolveShortcut(const std::string& shortcutPath, std::string& target) override;
+    bool CreateShortcut(const std::string& target, const std::string& shortcutPath,
+                        const std::string& iconPath) override;
+    void ShellOpen(const std::string& url) override;
+    bool StartProcess(const ProcessSpec& spec) override;
+    [[noreturn]] void ExitProcess(int code) override;
+    bool StartThread(std::function<void()> work) override;
+    bool SetAutostart(const std::string& name, const std::string& commandLine) override;
+    bool RemoveAutostart(const std::string& name) override;
+    void ClearUrlCache() override;
+    ReplacementStyle Replacement() const override;
+    // Authenticode signatures live inside the executable.
+    std::string DetachedSignatureSuffix() const override { return ""; }
+    bool VerifyUpdateSignature(const std::string& path, const UpdateTrust& trust) override;
+
+    // The command line CreateProcess gets: the program quoted, then each
+    // argument after two blanks, quoted only when it has to be.
+    static std::string BuildCommandLine(const ProcessSpec& spec);
+
+private:
+    bool m_socketsStarted = false;
+};
+
+}  // namespace platform::win32
