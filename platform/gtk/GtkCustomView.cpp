@@ -127,10 +127,16 @@ int GtkCustomView::MaxCharWidth() const {
     PangoContext* context = gtk_widget_get_pango_context(m_widget);
     PangoFontMetrics* metrics =
         pango_context_get_metrics(context, pango_context_get_font_description(context), nullptr);
-    const int width = std::max(pango_font_metrics_get_approximate_char_width(metrics),
-                               pango_font_metrics_get_approximate_digit_width(metrics));
+    int width = std::max(pango_font_metrics_get_approximate_char_width(metrics),
+                         pango_font_metrics_get_approximate_digit_width(metrics));
     pango_font_metrics_unref(metrics);
-    return PANGO_PIXELS_CEIL(width);
+    // The widest character a caption may hold: a full-width (CJK) one, as the
+    // maximum width of a Windows font with such characters is.
+    PangoLayout* layout = gtk_widget_create_pango_layout(m_widget, "\xE5\x9B\xBD");
+    int wide = 0;
+    pango_layout_get_size(layout, &wide, nullptr);
+    g_object_unref(layout);
+    return PANGO_PIXELS_CEIL(std::max(width, wide));
 }
 
 // FALSE: the container then draws the child controls over the paint.

@@ -60,6 +60,8 @@ GtkUi::GtkUi(TextCodec& codec)
 
 GtkUi::~GtkUi() {
     gdk_event_handler_set(DefaultEventHandler, nullptr, nullptr);
+    if (m_replaySource) g_source_remove(m_replaySource);
+    for (GdkEvent* event : m_heldInput) gdk_event_free(event);
     m_postBox->Close();
     for (guint timer : m_timers) g_source_remove(timer);
     for (const HotKey& hotKey : m_hotKeys) keybinder_unbind(hotKey.accelerator.c_str(), OnHotKeyPressed);
@@ -375,8 +377,51 @@ void GtkUi::DeliverPosted(WindowId window, unsigned message, std::uintptr_t wPar
 
 // Pre-translation
 
+namespace {
+bool IsPlayerInput(const GdkEvent* event) {
+    switch (event->type) {
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE:
+        case GDK_MOTION_NOTIFY:
+        case GDK_KEY_PRESS:
+        case GDK_KEY_RELEASE:
+        case GDK_SCROLL:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+void GtkUi::BeginInputHold() { ++m_inputHolds; }
+
+void GtkUi::EndInputHold() {
+    if (m_inputHolds > 0 && --m_inputHolds == 0 && !m_heldInput.empty() && m_replaySource == 0) {
+        m_replaySource = g_idle_add(ReplayHeldInput, this);
+    }
+}
+
+gboolean GtkUi::ReplayHeldInput(gpointer self) {
+    auto* ui = static_cast<GtkUi*>(self);
+    ui->m_replaySource = 0;
+    // A replayed event may start a page call and hold input again: stop there.
+    while (ui->m_inputHolds == 0 && !ui->m_heldInput.empty()) {
+        GdkEvent* event = ui->m_heldInput.front();
+        ui->m_heldInput.pop_front();
+        HandleEvent(event, ui);
+        gdk_event_free(event);
+    }
+    return G_SOURCE_REMOVE;
+}
+
 void GtkUi::HandleEvent(GdkEvent* event, gpointer self) {
     auto* ui = static_cast<GtkUi*>(self);
+    if (ui->m_inputHolds > 0 && IsPlayerInput(event)) {
+        ui->m_heldInput.push_back(gdk_event_copy(event));
+        return;
+    }
     if (ui->PreTranslate(event)) return;
     const Dispatching outer = ui->m_dispatching;
     ui->m_dispatching.active = true;

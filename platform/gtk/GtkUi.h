@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ class GtkWindowState;
 class GtkUi : public Ui {
 public:
     explicit GtkUi(TextCodec& codec);
+
+    // While a page call waits for its answer the main loop runs, but the player's
+    // input must not: on Windows the call returns before the next input message
+    // is even read. Input in between is held and replayed, in order, afterwards.
+    void BeginInputHold();
+    void EndInputHold();
     ~GtkUi() override;
     GtkUi(const GtkUi&) = delete;
     GtkUi& operator=(const GtkUi&) = delete;
@@ -107,6 +114,7 @@ private:
     };
 
     static void HandleEvent(GdkEvent* event, gpointer self);
+    static gboolean ReplayHeldInput(gpointer self);
     static void OnHotKeyPressed(const char* accelerator, void* self);
     bool PreTranslate(GdkEvent* event);
     void DeliverPosted(WindowId window, unsigned message, std::uintptr_t wParam);
@@ -127,6 +135,10 @@ private:
     std::set<guint> m_timers;
     GtkWindowState* m_deactivating = nullptr;
     Dispatching m_dispatching;
+    // Input that arrived while a synchronous page call was waiting.
+    int m_inputHolds = 0;
+    std::deque<GdkEvent*> m_heldInput;
+    guint m_replaySource = 0;
 };
 
 }  // namespace platform::gtk

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/gtk/GtkBridgeScript.h"
+#include "platform/gtk/GtkUi.h"
+#include "platform/gtk/GtkWindowState.h"
 
 namespace platform::gtk {
 
@@ -304,7 +306,11 @@ platform::ScriptCallResult GtkWebView::CallFunction(platform::DocumentId documen
     bool timedOut = false;
     const guint timer = g_timeout_add(kCallTimeoutMs, SetFlag, &timedOut);
     const std::shared_ptr<bool> alive = m_alive;
+    GtkWindowState* host = GtkWindowState::FromWidget(GTK_WIDGET(m_view));
+    GtkUi* ui = host ? &host->Ui() : nullptr;
+    if (ui) ui->BeginInputHold();
     while (!pending.done && !timedOut) g_main_context_iteration(nullptr, TRUE);
+    if (ui) ui->EndInputHold();
     if (!timedOut) g_source_remove(timer);
     if (!*alive) return pending.result;  // the view went meanwhile
     m_calls.erase(id);
