@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build test run win32 bench clean
+.PHONY: all deps build test run demo win32 bench clean
 
 all: build
 
@@ -16,14 +16,17 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -j2
 	@$(MAKE) --no-print-directory win32
 
-# The Linux client and the demo platform are not built yet; until they are, this
-# packs the demo skin and shows what the client would read from it.
+# The client with the demo skin against the local demo platform, on this
+# desktop; without a display, the scripted tour (see scripts/run-demo).
 run: build
-	@echo "run: the Linux client is not built yet; showing the demo skin it will carry."
-	$(BUILD)/tools/skinpack/skinpack inspect skins/demo
+	@scripts/run-demo $(BUILD)
+
+# The scripted tour under a virtual display: screenshots in $(BUILD)/demo/.
+demo: build
+	@scripts/demo-tour $(BUILD)
 
 # The Windows cross-build: the mingw-w64 toolchain and the dependencies built
 # from Debian's sources, the PE32 client, and a copy carrying the demo skin.

@@ -234,6 +234,20 @@ TEST_F(DemoPlatformTest, PagesCarryWhatTheClientReliesOn) {
     for (const char* page : {"/news", "/register", "/support?a=1&b=2"}) EXPECT_EQ(Get(page)->status, 200) << page;
 }
 
+// Tests of the client start it this way to see the GM chat button hidden until
+// the game page names the GM.
+TEST(DemoPlatformGmSilentTest, GmPageLeavesNamingToTheGamePage) {
+    DemoPlatformOptions options;
+    options.gmNamesOnLoad = false;
+    DemoPlatform platform(options, nullptr);
+    ASSERT_TRUE(platform.Start(0));
+    httplib::Client client("127.0.0.1", platform.Port());
+    const httplib::Result res = client.Get("/gm?skey=s3");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body.find("e.getGsName("), std::string::npos);
+    EXPECT_NE(res->body.find("e.getNewMsg()"), std::string::npos);
+}
+
 TEST_F(DemoPlatformTest, EveryRequestIsLoggedOnOneLine) {
     Query q;
     const std::string api = Address(q, Signature(q));

@@ -43,8 +43,12 @@ function queryParams(){var out=[];var q=location.search.replace(/^\?/,'');if(!q)
 function queryParam(name){var all=queryParams();for(var i=0;i<all.length;i++)if(all[i][0]===name)return all[i][1];return '';}
 function addLine(list,text,kind,limit){var li=document.createElement('li');if(kind)li.className=kind;li.textContent=stamp()+'  '+text;
  list.insertBefore(li,list.firstChild);while(list.children.length>(limit||200))list.removeChild(list.lastChild);}
+// Tells the server what happened here, so that its log is the record; n orders
+// the lines, since the requests may overtake one another.
+var reportCount=0;
+function report(name,text){try{new Image().src='/echo?'+encodeURIComponent(name)+'='+encodeURIComponent(text)+'&n='+(++reportCount);}catch(e){}}
 // Calls the client; a missing bridge or a refused name is logged, never thrown.
-function callClient(label,call,log){log('\u2192 window.external.'+label,'out');
+function callClient(label,call,log){log('\u2192 window.external.'+label,'out');report('call',label);
  try{var r=call(window.external);log('  '+label+' \u8fd4\u56de '+(typeof r==='undefined'?'undefined':String(r)),'out');}
  catch(e){log('\u2717 '+label+' \u5931\u8d25\uff1a'+((e&&e.message)||e),'err');}}
 )js";
@@ -106,6 +110,13 @@ byId('login').onsubmit=function(){
   location.href='/game/enter?skey='+encodeURIComponent(server)+'&uid='+encodeURIComponent(user)+'&t='+new Date().getTime();
   return false;
 };
+// /login?auto=NAME[&skey=N] logs in by itself once loaded (scripted runs start
+// the client with this address).
+if(queryParam('auto')){
+  byId('uid').value=queryParam('auto');
+  if(queryParam('skey'))byId('server').value=queryParam('skey');
+  window.addEventListener('load',function(){byId('login').onsubmit();});
+}
 )js");
 }
 
@@ -137,7 +148,7 @@ body{display:flex;flex-direction:column;height:100vh;overflow:hidden}
 </header>
 <main class="game">
   <section class="card controls">
-    <h2>调用客户端（window.external）</h2>
+    <h2>调用客户端（window.external，键 1–8）</h2>
     <div class="calls" id="calls"></div>
     <h2 style="margin-top:12px">声音（试试老板键 Alt+D）</h2>
     <button class="sound" id="sound" type="button">声音</button>
@@ -158,7 +169,8 @@ body{display:flex;flex-direction:column;height:100vh;overflow:hidden}
 var received=0;
 function log(text,kind){addLine(byId('log'),text,kind);}
 function note(name,args,from){received++;byId('count').textContent=String(received);
-  log((from?'['+from+'] ':'')+'\u2190 '+name+'('+describe(args)+')','in');}
+  log((from?'['+from+'] ':'')+'\u2190 '+name+'('+describe(args)+')','in');
+  report(name,describe(args));}
 // Called by the client on right-button presses (2) and releases (3).
 function clientCallJs(code,x,y,shift){note('clientCallJs',arguments);}
 function isReady(){note('isReady',arguments);return true;}
@@ -176,10 +188,18 @@ var calls=[
   ['getNewMsg()','GM \u6309\u94ae\u95ea\u70c1',function(e){return e.getNewMsg();}],
   ['Ri360Ziva()','\u91cd\u65b0\u5e03\u5c40',function(e){return e.Ri360Ziva();}]
 ];
-function addCallButton(entry){var b=document.createElement('button');b.type='button';
-  var c=document.createElement('code');c.textContent=entry[0];var s=document.createElement('small');s.textContent=entry[1];
+function addCallButton(entry,key){var b=document.createElement('button');b.type='button';
+  var c=document.createElement('code');c.textContent=entry[0];var s=document.createElement('small');
+  s.textContent='['+key+'] '+entry[1];
   b.appendChild(c);b.appendChild(s);b.onclick=function(){callClient(entry[0],entry[2],log);};byId('calls').appendChild(b);}
-for(var i=0;i<calls.length;i++)addCallButton(calls[i]);
+for(var i=0;i<calls.length;i++)addCallButton(calls[i],i+1);
+// The keys 1 to 8 press the buttons above, for scripted runs that should not
+// depend on where the buttons are drawn.
+document.addEventListener('keydown',function(e){
+  if(e.ctrlKey||e.altKey||e.metaKey)return;
+  var tag=e.target&&e.target.tagName;if(tag==='INPUT'||tag==='SELECT'||tag==='TEXTAREA')return;
+  var i='12345678'.indexOf(e.key||String.fromCharCode(e.keyCode||0));if(i<0||i>=calls.length)return;
+  e.preventDefault();callClient(calls[i][0],calls[i][2],log);},true);
 
 byId('server').textContent=queryParam('skey')||'?';
 byId('uid').textContent=queryParam('uid')||'?';
@@ -203,7 +223,8 @@ byId('sound').onclick=function(){sound.wanted=!sound.wanted;if(sound.wanted)star
 document.addEventListener('click',function(e){if(e.target!==byId('sound')&&sound.wanted&&!sound.timer)startSound();},true);
 showSound();
 
-window.onload=function(){document.title='ready';log('\u9875\u9762\u5c31\u7eea\uff1adocument.title = "ready"');};
+window.onload=function(){document.title='ready';log('\u9875\u9762\u5c31\u7eea\uff1adocument.title = "ready"');
+  report('loaded',location.pathname);};
 )js");
 }
 
@@ -234,7 +255,25 @@ byId('title').onclick=function(){callClient('JsCallClient("6", "\u6765\u81ea\u68
 }
 
 // Shown in the GM chat window's 434 x 383 browser.
-std::string GmChat() {
+std::string GmChat(bool namesGmOnLoad) {
+    std::string script = R"js(
+function say(text,who){var p=document.createElement('p');p.className='msg '+who;p.textContent=text;
+  var chat=byId('chat');chat.appendChild(p);chat.scrollTop=chat.scrollHeight;}
+function system(text,kind){say(stamp().slice(0,8)+' '+text,'sys');}
+var replies=['\u60a8\u597d\uff0c\u6709\u4ec0\u4e48\u53ef\u4ee5\u5e2e\u60a8\uff1f','\u95ee\u9898\u5df2\u8bb0\u5f55\uff0c\u8bf7\u7a0d\u5019\u3002',
+  '\u4eca\u665a 8 \u70b9\u6709\u9650\u65f6\u6d3b\u52a8\u54e6\uff01'];
+var next=0;
+byId('simulate').onclick=function(){say(replies[next++%replies.length],'gm');
+  callClient('getNewMsg()',function(e){return e.getNewMsg();},system);};
+byId('text').onkeydown=function(e){if((e.keyCode||e.which)!==13)return;var t=byId('text').value.replace(/^\s+|\s+$/g,'');
+  if(t)say(t,'me');byId('text').value='';};
+say('\u6b22\u8fce\u6765\u5230\u6f14\u793a\u6e38\u620f\uff0c\u6211\u662f GM\u5c0f\u7f8e\u3002','gm');
+)js";
+    // Tests turn this off to see the GM chat button hidden until the game page names the GM.
+    if (namesGmOnLoad) {
+        script += R"js(callClient('getGsName("GM\u5c0f\u7f8e")',function(e){return e.getGsName('GM\u5c0f\u7f8e');},system);
+)js";
+    }
     return Page("GM 聊天", R"css(
 body{display:flex;flex-direction:column;height:100vh;overflow:hidden}
 .head{padding:8px 12px;border-bottom:1px solid #96682e;background:linear-gradient(#5a0d12,#34060a)}
@@ -253,20 +292,7 @@ body{display:flex;flex-direction:column;height:100vh;overflow:hidden}
   <input id="text" maxlength="200" placeholder="输入消息，回车发送">
   <button type="button" id="simulate">模拟新消息</button>
 </div>)html",
-                R"js(
-function say(text,who){var p=document.createElement('p');p.className='msg '+who;p.textContent=text;
-  var chat=byId('chat');chat.appendChild(p);chat.scrollTop=chat.scrollHeight;}
-function system(text,kind){say(stamp().slice(0,8)+' '+text,'sys');}
-var replies=['\u60a8\u597d\uff0c\u6709\u4ec0\u4e48\u53ef\u4ee5\u5e2e\u60a8\uff1f','\u95ee\u9898\u5df2\u8bb0\u5f55\uff0c\u8bf7\u7a0d\u5019\u3002',
-  '\u4eca\u665a 8 \u70b9\u6709\u9650\u65f6\u6d3b\u52a8\u54e6\uff01'];
-var next=0;
-byId('simulate').onclick=function(){say(replies[next++%replies.length],'gm');
-  callClient('getNewMsg()',function(e){return e.getNewMsg();},system);};
-byId('text').onkeydown=function(e){if((e.keyCode||e.which)!==13)return;var t=byId('text').value.replace(/^\s+|\s+$/g,'');
-  if(t)say(t,'me');byId('text').value='';};
-say('\u6b22\u8fce\u6765\u5230\u6f14\u793a\u6e38\u620f\uff0c\u6211\u662f GM\u5c0f\u7f8e\u3002','gm');
-callClient('getGsName("GM\u5c0f\u7f8e")',function(e){return e.getGsName('GM\u5c0f\u7f8e');},system);
-)js");
+                script.c_str());
 }
 
 std::string News() {

@@ -8,7 +8,7 @@ namespace DemoPages {
 std::string Login();      // form → /game/enter?skey=<server>&uid=<user>&t=<time>
 std::string Game();       // defines clientCallJs and isReady, calls every window.external name
 std::string GameFrame();  // the game page's frame: the same functions inside a frame
-std::string GmChat();     // reports the GM's name and new messages
+std::string GmChat(bool namesGmOnLoad = true);  // reports the GM's name (on load) and new messages
 std::string News();
 std::string Register();
 std::string Support();    // shows the parameters it was opened with

@@ -139,10 +139,15 @@ void DemoPlatform::AddRoutes() {
     });
 
     server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/login"); });
+    // The game page reports every call it receives here: the log line is the record.
+    server.Get("/echo", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     ServePage(server, "/login", DemoPages::Login);
     ServePage(server, "/game/enter", DemoPages::Game);
     ServePage(server, "/game/frame", DemoPages::GameFrame);
-    ServePage(server, "/gm", DemoPages::GmChat);
+    server.Get("/gm", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-cache");
+        res.set_content(DemoPages::GmChat(m_options.gmNamesOnLoad), kHtml);
+    });
     ServePage(server, "/news", DemoPages::News);
     ServePage(server, "/register", DemoPages::Register);
     ServePage(server, "/support", DemoPages::Support);

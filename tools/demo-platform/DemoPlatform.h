@@ -17,6 +17,7 @@ struct DemoPlatformOptions {
     std::string versionText;                // /update/version.txt when updateDir has none
     std::string userName = "演示玩家";
     std::string signKey = "demo-sign-key";  // the demo skin's "sign"
+    bool gmNamesOnLoad = true;              // the GM chat page calls getGsName as it loads
 };
 
 // The local stand-in for the game platform: login, game and GM chat pages, the

@@ -12,13 +12,14 @@ namespace {
 
 const char* const kUsage =
     "usage: demo-platform [--port N] [--bind 127.0.0.1] [--update-dir DIR] [--version TEXT]\n"
-    "                     [--user-name TEXT] [--sign-key TEXT] [--quiet]\n"
+    "                     [--user-name TEXT] [--sign-key TEXT] [--gm-silent] [--quiet]\n"
     "  --port N          port to listen on (default 18765; 0 picks a free one)\n"
     "  --bind ADDRESS    loopback address to listen on (default 127.0.0.1; nothing else is accepted)\n"
     "  --update-dir DIR  files served under /update/ (version.txt, client, client.sig)\n"
     "  --version TEXT    /update/version.txt when DIR has none\n"
     "  --user-name TEXT  the name the user-name service answers (default 演示玩家)\n"
     "  --sign-key TEXT   the shared signing key (default demo-sign-key, as in the demo skin)\n"
+    "  --gm-silent       the GM chat page does not call getGsName when it loads\n"
     "  --quiet           no start-up line and no request log\n";
 
 bool ParsePort(const std::string& text, int& port) {
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (option == "--quiet") {
             quiet = true;
+        } else if (option == "--gm-silent") {
+            options.gmNamesOnLoad = false;
         } else if (!hasValue) {
             return Fail("unknown option or missing value: " + option);
         } else if (option == "--port") {
