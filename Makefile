@@ -54,10 +54,12 @@ test-wine: win32
 	@scripts/install-win32-deps --wine
 	tests/wine/run-wine-tests $(WIN32_BUILD)
 
-bench: deps
+bench: deps $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_BENCH=ON -DCLIENT_BUILD_TESTS=OFF
 	cmake --build $(BUILD)-bench --target skin_bench
 	$(BUILD)-bench/bench/skin_bench
+	cmake --build $(BUILD) --target client skinpack demo-platform
+	bench/client/run-bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench build-win32
