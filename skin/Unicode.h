@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Conversions between UTF-8, UTF-16 and code points, shared by every place that
+// meets page and service texts. Malformed input never fails: it becomes U+FFFD.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+void AppendUtf8(std::string& out, char32_t c);
+void AppendUtf16(std::u16string& out, char32_t c);
+
+// Strict UTF-8: overlong forms, surrogates and values past U+10FFFF are invalid;
+// each invalid byte becomes one U+FFFD.
+std::u32string DecodeUtf8(const std::string& text);
+// Surrogate pairs are joined; an unpaired surrogate is kept for the caller to judge.
+std::u32string DecodeUtf16(const std::u16string& text);
+
+std::u16string Utf8ToUtf16(const std::string& text);
+// An unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(const std::u16string& text);
