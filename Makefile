@@ -18,6 +18,7 @@ build: deps $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 	@$(MAKE) --no-print-directory win32
+	@$(MAKE) --no-print-directory test-wine64
 
 # The client with the demo skin against the local demo platform, on this
 # desktop; without a display, the scripted tour (see scripts/run-demo).
@@ -31,28 +32,27 @@ demo: build
 # The Windows cross-build: the mingw-w64 toolchain and the dependencies built
 # from Debian's sources, the PE32 client, and a copy carrying the demo skin.
 WIN32_BUILD ?= build-win32
-.PHONY: test-wine
 win32: $(BUILD)/build.ninja
-	@scripts/install-win32-deps
-	@scripts/build-win32-deps $(WIN32_BUILD)/deps
-	@[ -f $(WIN32_BUILD)/build.ninja ] || cmake -S . -B $(WIN32_BUILD) -G Ninja \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCLIENT_WIN32_DEPS=$(CURDIR)/$(WIN32_BUILD)/deps/prefix \
-	  -DCMAKE_BUILD_TYPE=MinSizeRel
-	cmake --build $(WIN32_BUILD) --target client
-	cmake --build $(BUILD) --target skinpack
-	$(BUILD)/tools/skinpack/skinpack build skins/demo -o $(WIN32_BUILD)/demo-skin.zip
-	$(BUILD)/tools/skinpack/skinpack append $(WIN32_BUILD)/platform/win32/client.exe $(WIN32_BUILD)/demo-skin.zip \
-	  -o $(WIN32_BUILD)/client-demo.exe
-	@file $(WIN32_BUILD)/platform/win32/client.exe | grep -q 'PE32 executable (GUI) Intel 80386' \
-	  || { echo "win32: client.exe is not a PE32 GUI executable"; exit 1; }
-	@echo "win32: $(WIN32_BUILD)/platform/win32/client.exe ($$(stat -c %s $(WIN32_BUILD)/platform/win32/client.exe) bytes)," \
-	  "$(WIN32_BUILD)/client-demo.exe"
+	@scripts/build-windows i686 $(WIN32_BUILD) $(BUILD)
 
-# The Windows build under Wine (32-bit) on a virtual display; not part of `make
-# test` (see tests/wine/README.md).
-test-wine: win32
+# The same sources as PE32+, for the Wine tests on machines whose kernel runs
+# no 32-bit code (see tests/wine/README.md).
+WIN64_BUILD ?= build-win64
+.PHONY: win64 test-wine test-wine64
+win64: $(BUILD)/build.ninja
+	@scripts/build-windows x86_64 $(WIN64_BUILD) $(BUILD)
+
+# The Windows build under Wine on a virtual display, against the demo platform.
+test-wine64: win64
 	@scripts/install-win32-deps --wine
-	tests/wine/run-wine-tests $(WIN32_BUILD)
+	cmake --build $(BUILD) --target demo-platform
+	tests/wine/run-wine-tests $(WIN64_BUILD) $(BUILD)
+
+# The same checks on the PE32 product: needs a kernel that runs i386 code.
+test-wine: win32
+	@scripts/install-win32-deps --wine32
+	cmake --build $(BUILD) --target demo-platform
+	tests/wine/run-wine-tests $(WIN32_BUILD) $(BUILD)
 
 bench: deps $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_BENCH=ON -DCLIENT_BUILD_TESTS=OFF
@@ -62,4 +62,4 @@ bench: deps $(BUILD)/build.ninja
 	bench/client/run-bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench build-win32
+	rm -rf $(BUILD) $(BUILD)-bench $(WIN32_BUILD) $(WIN64_BUILD)

@@ -121,6 +121,8 @@ public:
     bool HasShortcut(int slot) const;
     const std::vector<std::unique_ptr<CxSkinButton>>& Buttons() const { return m_buttons; }
     const std::string& GetGameDomain() const { return m_gameDomain; }
+    // What the top band shows: the title, or what the page made of it.
+    const char* GetTitleText() const { return m_titleText; }
 
     // platform::WindowEvents
     void OnPaint(platform::Canvas& canvas) override;

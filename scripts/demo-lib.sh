@@ -48,7 +48,7 @@ demo_wait() {
 demo_start_xvfb() {
   local dir=$1
   rm -f "$dir/xvfb.display"
-  Xvfb -displayfd 7 -screen 0 1920x1080x24 -nolisten tcp -noreset 7>"$dir/xvfb.display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 7 -screen 0 1920x1080x24 -nolisten tcp -noreset 7>"$dir/xvfb.display" >/dev/null 2>"$dir/xvfb.log" &
   DEMO_XVFB_PID=$!
   if ! demo_wait 15 test -s "$dir/xvfb.display"; then
     echo "Xvfb did not start (see $dir/xvfb.log)" >&2

@@ -29,16 +29,25 @@ private:
 
 constexpr std::uint64_t kPeHeaderOffsetField = 0x3C;
 constexpr std::uint64_t kPeSectionCountField = 6;
-constexpr std::uint64_t kPeSectionTable = 0xF8;  // PE signature + file header + 224-byte optional header
+constexpr std::uint64_t kPeOptionalMagicField = 24;
+constexpr std::uint64_t kPe32PlusMagic = 0x20B;
+constexpr std::uint64_t kPe32SectionTable = 0xF8;       // PE signature + file header + 224-byte optional header
+constexpr std::uint64_t kPe32PlusSectionTable = 0x108;  // the same with the 240-byte 64-bit optional header
 constexpr std::uint64_t kPeSectionHeaderSize = 40;
 
 ExecutableImage FindPeEnd(const ByteReader& file, std::size_t size) {
     ExecutableImage image;
     image.kind = ExecutableImage::Kind::Pe32;
-    std::uint64_t peHeader = 0, count = 0, rawSize = 0, rawOffset = 0;
+    std::uint64_t peHeader = 0, count = 0, magic = 0, rawSize = 0, rawOffset = 0;
     if (!file.Read(kPeHeaderOffsetField, 4, peHeader)) return image;
     if (!file.Read(peHeader + kPeSectionCountField, 2, count) || count == 0) return image;
-    const std::uint64_t last = peHeader + kPeSectionTable + (count - 1) * kPeSectionHeaderSize;
+    // Any other magic is read as the 32-bit layout, as the product expects.
+    if (file.Read(peHeader + kPeOptionalMagicField, 2, magic) && magic == kPe32PlusMagic) {
+        image.kind = ExecutableImage::Kind::Pe32Plus;
+    }
+    const std::uint64_t table =
+        image.kind == ExecutableImage::Kind::Pe32Plus ? kPe32PlusSectionTable : kPe32SectionTable;
+    const std::uint64_t last = peHeader + table + (count - 1) * kPeSectionHeaderSize;
     if (!file.Read(last + 16, 4, rawSize) || !file.Read(last + 20, 4, rawOffset)) return image;
     image.end = rawOffset + rawSize;
     image.valid = image.end <= size;

@@ -8,7 +8,7 @@
 // a file that is not a well-formed image has no end (Kind::Unknown or
 // valid == false).
 struct ExecutableImage {
-    enum class Kind { Unknown, Pe32, Elf };
+    enum class Kind { Unknown, Pe32, Pe32Plus, Elf };
 
     Kind kind = Kind::Unknown;
     bool valid = false;
@@ -16,7 +16,8 @@ struct ExecutableImage {
 };
 
 // PE: the end of the raw data of the last entry of the section table, the table
-// taken to follow a 32-bit PE header with the standard optional header.
+// taken to follow a 32-bit PE header with the standard optional header (or,
+// for a 64-bit image, whose optional header says PE32+, the longer one).
 // ELF (32 or 64 bit, either byte order): the furthest end of the file header, the
 // program and section header tables, every segment and every section with file data.
 ExecutableImage FindExecutableImage(const std::uint8_t* data, std::size_t size);

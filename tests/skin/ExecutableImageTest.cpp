@@ -14,12 +14,20 @@ void PutLe32(Bytes& file, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<char>(value >> (8 * i));
 }
 
-TEST(ExecutableImage, Pe32EndsAtTheLastSectionsRawData) {
-    const Bytes file = MakePe32(0x1000) + "appended";
-    const ExecutableImage image = Find(file);
-    EXPECT_EQ(image.kind, ExecutableImage::Kind::Pe32);
-    EXPECT_TRUE(image.valid);
-    EXPECT_EQ(image.end, 0x1000u);
+TEST(ExecutableImage, PeEndsAtTheLastSectionsRawData) {
+    // The 64-bit header is 16 bytes longer: read with the 32-bit layout, the
+    // last section would be taken from the wrong bytes.
+    struct Case { const char* what; Bytes file; ExecutableImage::Kind kind; };
+    const Case cases[] = {
+        {"PE32", MakePe32(0x1000) + "appended", ExecutableImage::Kind::Pe32},
+        {"PE32+", MakePe32Plus(0x1000) + "appended", ExecutableImage::Kind::Pe32Plus},
+    };
+    for (const Case& c : cases) {
+        const ExecutableImage image = Find(c.file);
+        EXPECT_EQ(image.kind, c.kind) << c.what;
+        EXPECT_TRUE(image.valid) << c.what;
+        EXPECT_EQ(image.end, 0x1000u) << c.what;
+    }
 }
 
 TEST(ExecutableImage, DamagedPeHeadersHaveNoEnd) {

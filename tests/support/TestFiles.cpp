@@ -61,20 +61,32 @@ void Put(Bytes& bytes, std::size_t offset, std::uint64_t value, unsigned width) 
 }
 }  // namespace
 
-Bytes MakePe32(std::uint32_t imageEnd, std::uint16_t sectionCount) {
+namespace {
+Bytes MakePe(std::uint32_t imageEnd, std::uint16_t sectionCount, std::uint16_t machine, std::uint16_t magic,
+             std::uint32_t sectionTable) {
     const std::uint32_t peHeader = 0x80;
-    const std::uint32_t lastSection = peHeader + 0xF8 + (sectionCount - 1u) * 40u;
+    const std::uint32_t lastSection = peHeader + sectionTable + (sectionCount - 1u) * 40u;
     Bytes image(std::max<std::uint32_t>(imageEnd, lastSection + 40), '\0');
     image[0] = 'M';
     image[1] = 'Z';
     Put(image, 0x3C, peHeader, 4);
     image.replace(peHeader, 4, std::string("PE\0\0", 4));
-    Put(image, peHeader + 4, 0x14C, 2);
+    Put(image, peHeader + 4, machine, 2);
     Put(image, peHeader + 6, sectionCount, 2);
+    Put(image, peHeader + 24, magic, 2);
     Put(image, lastSection + 20, 0x400, 4);
     Put(image, lastSection + 16, imageEnd - 0x400, 4);
     image.resize(imageEnd);
     return image;
+}
+}  // namespace
+
+Bytes MakePe32(std::uint32_t imageEnd, std::uint16_t sectionCount) {
+    return MakePe(imageEnd, sectionCount, 0x14C, 0x10B, 0xF8);
+}
+
+Bytes MakePe32Plus(std::uint32_t imageEnd, std::uint16_t sectionCount) {
+    return MakePe(imageEnd, sectionCount, 0x8664, 0x20B, 0x108);
 }
 
 Bytes MakeElf64(std::uint32_t imageEnd) {

@@ -36,6 +36,8 @@ Bytes MakeZip(const std::vector<std::pair<std::string, Bytes>>& members);
 
 // A minimal PE32 image whose last section's raw data ends at imageEnd.
 Bytes MakePe32(std::uint32_t imageEnd, std::uint16_t sectionCount = 3);
+// The same for a 64-bit image: PE32+ optional header magic, longer header.
+Bytes MakePe32Plus(std::uint32_t imageEnd, std::uint16_t sectionCount = 3);
 
 // A minimal 64-bit little-endian ELF image (one segment) of imageEnd bytes.
 Bytes MakeElf64(std::uint32_t imageEnd);

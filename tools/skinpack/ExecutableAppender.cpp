@@ -41,7 +41,8 @@ std::string DescribeTrailingBytes(const std::string& exePath, const MappedFile& 
         return exePath + " already carries a skin package (" + count +
                " bytes after its image); append to the plain executable instead";
     }
-    if (image.kind == ExecutableImage::Kind::Pe32 && HasCoffSymbolsAfter(exe, image.end)) {
+    const bool pe = image.kind == ExecutableImage::Kind::Pe32 || image.kind == ExecutableImage::Kind::Pe32Plus;
+    if (pe && HasCoffSymbolsAfter(exe, image.end)) {
         return exePath + " has " + count +
                " bytes after its last section: a COFF symbol table (an unstripped build); "
                "strip it (e.g. i686-w64-mingw32-strip) and append again";
