@@ -68,6 +68,7 @@ bool LauncherApp::LoadSkin() {
         !m_skinConfig.ParseConfig() || !m_skinConfig.LoadGdiplusImage("config/main1.png", *image)) {
         return false;
     }
+    m_platform.GetUi().SetWebCompositing(m_skinConfig.GetGlobals().webCompositing != 0);
     // A background that does not decode would make an invisible launcher that
     // nobody can close.
     if (!image->IsValid()) {

@@ -56,6 +56,9 @@ public:
     virtual std::unique_ptr<Window> CreateColorKeyedWindow(const TopLevelSpec&, Color keyColor, WindowEvents&) = 0;
     virtual std::unique_ptr<CustomView> CreateCustomView(const ChildSpec&, WindowEvents&) = 0;
     virtual std::unique_ptr<WebView> CreateWebView(const ChildSpec&, WebViewEvents&) = 0;
+    // Off: web views made from now on draw without accelerated compositing.
+    // An engine without the choice ignores it.
+    virtual void SetWebCompositing(bool /*on*/) {}
     virtual std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec&, WindowEvents&) = 0;
     virtual std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec&) = 0;
     virtual std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec&, bool sorted, const TextStyle&) = 0;

@@ -128,6 +128,7 @@ void SkinConfig::ParseGlobals(int& linkCount) {
     CopyFixedText(g.gameDomain, GetText(kGlobal, "gameDomain", ""));
     CopyFixedText(g.updatePublisher, GetText(kGlobal, "updatePublisher", ""));
     CopyFixedText(g.updatePublicKey, GetText(kGlobal, "updatePublicKey", ""));
+    g.webCompositing = GetInt(kGlobal, "webCompositing", 1);
 
     const IntKey placeKeys[] = {
         {"port", &g.port, 80}, {"logx", &g.logx, 0}, {"logy", &g.logy, 0},

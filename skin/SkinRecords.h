@@ -36,6 +36,10 @@ struct GlobalSettings {
     // written as a literal "\n". Both empty: updates are never installed.
     char updatePublisher[256] = {};
     char updatePublicKey[1024] = {};
+    // 0: web pages are drawn without the engine's accelerated compositing
+    // (less memory and a faster start; no WebGL, 3D transforms drawn flat).
+    // Anything else: the engine decides.
+    int webCompositing = 1;
 };
 
 struct LinkEntry {

@@ -13,8 +13,10 @@ inline constexpr const char* kRouterWorld = "qvBridgeRouter";
 // secret key, announces it ("hello" with the address and origin), defines
 // window.external with exactly the four names (each call posts "external"
 // with the typed arguments; a refusal is written to the console), reports the
-// document's load and its end ("load", "gone"), and runs the calls the
-// router delivers to it (a "message" carrying its key), answering "result".
+// document's load and its end ("load", "gone"), and runs the calls the host
+// makes: a frame's come from the router (a "message" carrying its key) and are
+// answered by posting "result"; the top document's come through
+// qvBridgeTopCall (kTopCallFunction) and return the result.
 // Values are tagged: s string, i 32-bit integer, r other number, b boolean,
 // n null, u undefined, o anything else.
 inline constexpr const char* kDocumentScript = R"JS((function () {
@@ -80,6 +82,20 @@ inline constexpr const char* kDocumentScript = R"JS((function () {
     }
   }
 
+  // The host calls the top document straight from the page's world (a hop
+  // through the router and postMessage costs a task per call). Only this
+  // document's key opens it: a call meant for a document now gone is refused.
+  if (window === window.top) {
+    Object.defineProperty(window, 'qvBridgeTopCall', {
+      value: function (callKey, name, count, args) {
+        if (callKey !== key) return { status: 'gone' };
+        var list = [];
+        for (var a = 0; a < count; a++) list.push(String(args[String(a)]));
+        return callGlobal(String(name), list);
+      }
+    });
+  }
+
   window.addEventListener('message', function (event) {
     var data = event.data;
     if (!data || typeof data !== 'object' || data.qvBridgeCall !== key) return;
@@ -127,6 +143,11 @@ inline constexpr const char* kRouterFunction = R"JS(
   }
   return sent;
 )JS";
+
+// The body of a function run in the top frame's page world with the
+// arguments key, name, count and args (as for the router): the call of the
+// top document, whose result ({ status, value }) it returns.
+inline constexpr const char* kTopCallFunction = "return window.qvBridgeTopCall(key, name, count, args);";
 
 // Keeps the page area free of scroll bars, in every frame.
 inline constexpr const char* kNoScrollBarsStyle = "html, body { overflow: hidden !important; }";

@@ -67,6 +67,7 @@ GtkUi::~GtkUi() {
     for (const HotKey& hotKey : m_hotKeys) keybinder_unbind(hotKey.accelerator.c_str(), OnHotKeyPressed);
     m_trayIcons.clear();
     for (const ModalRun& run : m_modalRuns) g_main_loop_quit(run.loop);
+    for (GtkWidget* view : m_engineViews) g_signal_handlers_disconnect_by_data(view, this);
 }
 
 GdkMonitor* GtkUi::PrimaryMonitor() const {
@@ -110,9 +111,27 @@ std::unique_ptr<CustomView> GtkUi::CreateCustomView(const ChildSpec& spec, Windo
     return Shown(std::make_unique<GtkCustomView>(*this, spec, events), spec.visible);
 }
 
+// Every page of the client runs in one web process: the game page and the GM
+// chat page, each in a process of its own, would pay a second engine's start
+// and memory at session start. They come from the same platform and take the
+// same risks; one crash ends both, as one process ends both on Windows.
 std::unique_ptr<WebView> GtkUi::CreateWebView(const ChildSpec& spec, WebViewEvents& events) {
     if (!CanHoldChildren(spec.parent)) return nullptr;
-    return CreateGtkWebView(spec, events);
+    GtkWebViewOptions options;
+    options.related = m_engineViews.empty() ? nullptr : WEBKIT_WEB_VIEW(m_engineViews.front());
+    options.compositing = m_webCompositing;
+    auto view = CreateGtkWebView(spec, events, options);
+    if (!view) return nullptr;
+    GtkWidget* engine = GTK_WIDGET(view->EngineView());
+    m_engineViews.push_back(engine);
+    g_signal_connect(engine, "destroy", G_CALLBACK(ForgetEngineView), this);
+    return view;
+}
+
+void GtkUi::ForgetEngineView(GtkWidget* view, gpointer self) {
+    auto& views = static_cast<GtkUi*>(self)->m_engineViews;
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+    g_signal_handlers_disconnect_by_data(view, self);
 }
 
 std::unique_ptr<CheckBox> GtkUi::CreateCheckBox(const ChildSpec& spec) {

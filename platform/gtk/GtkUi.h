@@ -45,6 +45,7 @@ public:
                                                    WindowEvents& events) override;
     std::unique_ptr<CustomView> CreateCustomView(const ChildSpec& spec, WindowEvents& events) override;
     std::unique_ptr<WebView> CreateWebView(const ChildSpec& spec, WebViewEvents& events) override;
+    void SetWebCompositing(bool on) override { m_webCompositing = on; }
     std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec& spec, WindowEvents& events) override;
     std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec& spec) override;
     std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec& spec, bool sorted, const TextStyle& style) override;
@@ -115,6 +116,7 @@ private:
 
     static void HandleEvent(GdkEvent* event, gpointer self);
     static gboolean ReplayHeldInput(gpointer self);
+    static void ForgetEngineView(GtkWidget* view, gpointer self);
     static void OnHotKeyPressed(const char* accelerator, void* self);
     bool PreTranslate(GdkEvent* event);
     void DeliverPosted(WindowId window, unsigned message, std::uintptr_t wParam);
@@ -135,6 +137,9 @@ private:
     std::set<guint> m_timers;
     GtkWindowState* m_deactivating = nullptr;
     Dispatching m_dispatching;
+    // The live engine views (WebKitWebView): a new one shares their web process.
+    std::vector<GtkWidget*> m_engineViews;
+    bool m_webCompositing = true;
     // Input that arrived while a synchronous page call was waiting.
     int m_inputHolds = 0;
     std::deque<GdkEvent*> m_heldInput;

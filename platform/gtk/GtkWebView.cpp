@@ -125,7 +125,7 @@ gboolean SetFlag(gpointer flag) {
 }  // namespace
 
 GtkWebView::GtkWebView(GtkWidget* container, const platform::ChildSpec& spec, platform::WebViewEvents& events,
-                       InputFilter filter)
+                       InputFilter filter, const GtkWebViewOptions& options)
     : m_events(events),
       m_filter(std::move(filter)),
       m_host(gtk_fixed_new()),
@@ -143,8 +143,15 @@ GtkWebView::GtkWebView(GtkWidget* container, const platform::ChildSpec& spec, pl
     webkit_user_content_manager_add_script(m_content, script);
     webkit_user_script_unref(script);
 
-    m_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(m_content));
+    // Not webkit_web_view_new_with_related_view: it would share the related
+    // view's content manager, whose bridge belongs to that view.
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", m_content, "related-view",
+                                          options.related, nullptr));
     g_object_ref_sink(m_view);
+    if (!options.compositing) {
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_view),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(m_view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
@@ -299,8 +306,13 @@ platform::ScriptCallResult GtkWebView::CallFunction(platform::DocumentId documen
     GVariant* call = g_variant_ref_sink(g_variant_builder_end(&parameters));
 
     auto* context = new RouteContext{m_alive, this, id};
-    webkit_web_view_call_async_javascript_function(m_view, bridge::kRouterFunction, -1, call, bridge::kRouterWorld,
-                                                   nullptr, nullptr, OnRouted, context);
+    if (target.top) {
+        webkit_web_view_call_async_javascript_function(m_view, bridge::kTopCallFunction, -1, call, nullptr, nullptr,
+                                                       nullptr, OnTopCalled, context);
+    } else {
+        webkit_web_view_call_async_javascript_function(m_view, bridge::kRouterFunction, -1, call,
+                                                       bridge::kRouterWorld, nullptr, nullptr, OnRouted, context);
+    }
     g_variant_unref(call);
 
     bool timedOut = false;
@@ -326,6 +338,24 @@ void GtkWebView::OnRouted(GObject* source, GAsyncResult* result, gpointer data) 
     if (addressed) g_object_unref(addressed);
     if (error) g_error_free(error);
     if (!sent && *context->alive) context->view->FinishCall(context->call, Status::Failed);
+}
+
+void GtkWebView::OnTopCalled(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<RouteContext> context(static_cast<RouteContext*>(data));
+    GError* error = nullptr;
+    JSCValue* outcome = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (error) g_error_free(error);
+    if (*context->alive) {
+        auto it = context->view->m_calls.find(context->call);
+        if (it != context->view->m_calls.end()) {
+            // No outcome: the document had no bridge (yet) or the engine failed.
+            if (outcome) TakeOutcome(*it->second, outcome);
+            else it->second->result.status = Status::Failed;
+            it->second->done = true;
+            context->view->m_calls.erase(it);
+        }
+    }
+    if (outcome) g_object_unref(outcome);
 }
 
 void GtkWebView::FinishCall(std::uint64_t id, Status status) {
@@ -426,20 +456,26 @@ void GtkWebView::CallResult(platform::DocumentId document, JSCValue* message) {
     auto it = m_calls.find(static_cast<std::uint64_t>(number));
     if (it == m_calls.end() || it->second->document != document) return;
     PendingCall& call = *it->second;
-    const std::string status = StringProperty(message, "status");
+    TakeOutcome(call, message);
+    call.done = true;
+    m_calls.erase(it);
+}
+
+void GtkWebView::TakeOutcome(PendingCall& call, JSCValue* outcome) {
+    const std::string status = StringProperty(outcome, "status");
     if (status == "ok") {
         call.result.status = Status::Ok;
-        JSCValue* value = Property(message, "value");
+        JSCValue* value = Property(outcome, "value");
         call.result.value = FromTagged(value);
         if (value) g_object_unref(value);
     } else if (status == "unknown") {
         call.result.status = Status::UnknownName;
         call.result.errorText = kUnknownNameText;
+    } else if (status == "gone") {
+        call.result.status = Status::NoDocument;
     } else {
         call.result.status = Status::Failed;
     }
-    call.done = true;
-    m_calls.erase(it);
 }
 
 gboolean GtkWebView::OnScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

@@ -15,10 +15,18 @@
 
 namespace platform::gtk {
 
+class GtkWebView;
+
+// How the engine's view is made.
+struct GtkWebViewOptions {
+    WebKitWebView* related = nullptr;  // shares this view's web process; null: a process of its own
+    bool compositing = true;           // false: never accelerated compositing
+};
+
 // The web view as the client's Ui makes it: a child of spec.parent's client
 // area, its input passing through the window chain's pre-translation first.
-std::unique_ptr<platform::WebView> CreateGtkWebView(const platform::ChildSpec& spec,
-                                                    platform::WebViewEvents& events);
+std::unique_ptr<GtkWebView> CreateGtkWebView(const platform::ChildSpec& spec, platform::WebViewEvents& events,
+                                             const GtkWebViewOptions& options = {});
 
 // A WebKitWebView inside a host widget placed in a GtkFixed.
 //
@@ -38,8 +46,9 @@ std::unique_ptr<platform::WebView> CreateGtkWebView(const platform::ChildSpec& s
 // object of the calling document's UI handler, after HasName. They are not
 // synchronous for the page: the call returns before the host has run it.
 //
-// CallFunction posts the call (through a router in an isolated world of the
-// top frame) to the document, which runs it and posts the outcome back; the
+// CallFunction runs a call of the top document in its frame directly and a
+// frame's through a router in an isolated world of the top frame, which posts
+// it to the frame's document, which runs it and posts the outcome back; the
 // caller waits in a nested main loop (bounded by kCallTimeoutMs), so events
 // go on being dispatched meanwhile, and calls the page makes to the host
 // during it are handled at once. Names and arguments are in the skin's code
@@ -54,7 +63,7 @@ public:
     using InputFilter = std::function<bool(GtkWidget* widget, const GdkEvent& event)>;
 
     GtkWebView(GtkWidget* container, const platform::ChildSpec& spec, platform::WebViewEvents& events,
-               InputFilter filter = {});
+               InputFilter filter = {}, const GtkWebViewOptions& options = {});
     ~GtkWebView() override;
     GtkWebView(const GtkWebView&) = delete;
     GtkWebView& operator=(const GtkWebView&) = delete;
@@ -110,11 +119,14 @@ private:
     static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
     static gboolean OnInput(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void OnRouted(GObject* source, GAsyncResult* result, gpointer context);
+    static void OnTopCalled(GObject* source, GAsyncResult* result, gpointer context);
 
     void TopCommitted();
     void Hello(const std::string& key, const std::string& url, const std::string& origin, bool top);
     void External(platform::DocumentId document, JSCValue* message, WebKitScriptMessageReply* reply);
     void CallResult(platform::DocumentId document, JSCValue* message);
+    // The document's { status, value } answer to a call.
+    static void TakeOutcome(PendingCall& call, JSCValue* outcome);
     // Forgets documents (all of them, or one frame) and fails the calls to them.
     void ForgetAll();
     void Forget(platform::DocumentId document);

@@ -20,10 +20,11 @@ bool PreTranslate(GtkWidget* widget, const GdkEvent& event) {
 
 }  // namespace
 
-std::unique_ptr<platform::WebView> CreateGtkWebView(const platform::ChildSpec& spec, platform::WebViewEvents& events) {
+std::unique_ptr<GtkWebView> CreateGtkWebView(const platform::ChildSpec& spec, platform::WebViewEvents& events,
+                                             const GtkWebViewOptions& options) {
     GtkWidget* container = ChildContainerOf(spec.parent);
     if (!container) return nullptr;
-    auto view = std::make_unique<GtkWebView>(container, spec, events, PreTranslate);
+    auto view = std::make_unique<GtkWebView>(container, spec, events, PreTranslate, options);
     SetWindowIdOf(view->HostWidget(), view->Id());
     return view;
 }

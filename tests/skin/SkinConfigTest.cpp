@@ -87,6 +87,21 @@ TEST(SkinConfig, DefaultsOfAMinimalFile) {
     EXPECT_TRUE(skin.config.GetGameButtons().empty());
 }
 
+// The number rule decides: whatever reads as 0 (an empty value or a word too)
+// turns compositing off; a skin without the key keeps the engine's choice.
+TEST(SkinConfig, WebCompositingIsOnUnlessTheSkinSaysZero) {
+    struct Case { Bytes line; int expected; };
+    const Case cases[] = {
+        {"", 1}, {"webCompositing=0", 0}, {"webCompositing=1", 1}, {"WEBCOMPOSITING = 0 ; 2D game", 0},
+        {"webCompositing=-1", -1}, {"webCompositing=", 0}, {"webCompositing=no", 0}, {"webCompositing=2", 2},
+    };
+    for (const Case& c : cases) {
+        SkinFixture skin(WithGlobal(c.line));
+        ASSERT_TRUE(skin.parsed) << c.line;
+        EXPECT_EQ(skin.config.GetGlobals().webCompositing, c.expected) << "'" << c.line << "'";
+    }
+}
+
 TEST(SkinConfig, OneMissingEdgeImageKeepsItsDefault) {
     SkinFixture skin(WithGlobal("edgeImage1=1\nedgeImage2=2\nedgeImage3=3\nedgeImage4=4\n"
                                 "edgeImage6=6\nedgeImage7=7\nedgeImage8=8"));
