@@ -54,12 +54,12 @@ test-wine: win32
 	cmake --build $(BUILD) --target demo-platform
 	tests/wine/run-wine-tests $(WIN32_BUILD) $(BUILD)
 
-bench: deps $(BUILD)/build.ninja
+# The client as it ships (Release, stripped) in its own tree, beside its peers.
+bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_BENCH=ON -DCLIENT_BUILD_TESTS=OFF
-	cmake --build $(BUILD)-bench --target skin_bench
+	cmake --build $(BUILD)-bench --target skin_bench bridge_bench client skinpack demo-platform
 	$(BUILD)-bench/bench/skin_bench
-	cmake --build $(BUILD) --target client skinpack demo-platform
-	bench/client/run-bench $(BUILD)
+	bench/client/run-bench $(BUILD)-bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(WIN32_BUILD) $(WIN64_BUILD)
