@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/LauncherApp.h"
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialogCallback.h"
 #include "game/GameDialogGeometry.h"
@@ -27,6 +28,15 @@ CGameDialog::CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDia
 CGameDialog::~CGameDialog() { DestroyWindows(); }
 
 void CGameDialog::SetStartUrl(const std::string& url) { CopyFixedText(m_startUrl, url.c_str()); }
+
+GameWindowFactory CGameDialog::Factory(platform::Platform& platform) {
+    return [&platform](LauncherApp& owner, const std::string& startUrl) -> std::unique_ptr<GameWindow> {
+        GameDialogLocator locator = [&owner] { return dynamic_cast<CGameDialog*>(owner.GetGameDialog()); };
+        auto dialog = std::make_unique<CGameDialog>(platform, owner.GetSkinConfig(), locator);
+        dialog->SetStartUrl(startUrl);
+        return dialog;
+    };
+}
 
 void CGameDialog::RunModal() {
     platform::Ui& ui = m_platform.GetUi();

@@ -59,6 +59,9 @@ public:
     static constexpr const char* kAutostartName = "VEZIZ_MediaServer_Console";
 
     CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator);
+    // What the application runs once the launcher hands over (or on firstUrl):
+    // a game window on the application's skin, found again through it.
+    static GameWindowFactory Factory(platform::Platform& platform);
     ~CGameDialog() override;
     CGameDialog(const CGameDialog&) = delete;
     CGameDialog& operator=(const CGameDialog&) = delete;

@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,16 +21,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> arguments(argv + 1, argv + argc);
     platform::gtk::GtkPlatform platform;
-    LauncherApp app(platform,
-                    [&platform](LauncherApp& owner, const std::string& startUrl) -> std::unique_ptr<GameWindow> {
-                        GameDialogLocator locator = [&owner] {
-                            return dynamic_cast<CGameDialog*>(owner.GetGameDialog());
-                        };
-                        auto dialog = std::make_unique<CGameDialog>(platform, owner.GetSkinConfig(), locator);
-                        dialog->SetStartUrl(startUrl);
-                        return dialog;
-                    },
-                    std::move(arguments));
+    LauncherApp app(platform, CGameDialog::Factory(platform), std::move(arguments));
     app.InitInstance();
     return app.ExitInstance();
 }

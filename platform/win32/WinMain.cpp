@@ -2,7 +2,6 @@
 // start-up, then its windows.
 #include "platform/win32/Win32Api.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,16 +24,6 @@ std::vector<std::string> CommandLineArguments() {
     return arguments;
 }
 
-// The game window the application runs once the launcher has handed over.
-GameWindowFactory MakeGameWindowFactory(platform::Platform& platform) {
-    return [&platform](LauncherApp& owner, const std::string& startUrl) -> std::unique_ptr<GameWindow> {
-        GameDialogLocator locator = [&owner] { return dynamic_cast<CGameDialog*>(owner.GetGameDialog()); };
-        auto dialog = std::make_unique<CGameDialog>(platform, owner.GetSkinConfig(), locator);
-        dialog->SetStartUrl(startUrl);
-        return dialog;
-    };
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -48,7 +37,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     int exitCode = 0;
     {
         platform::win32::Win32Platform platform(instance);
-        LauncherApp app(platform, MakeGameWindowFactory(platform), CommandLineArguments());
+        LauncherApp app(platform, CGameDialog::Factory(platform), CommandLineArguments());
         app.InitInstance();
         exitCode = app.ExitInstance();
     }

@@ -220,8 +220,6 @@ void ProbeGameWindow(CGameDialog& dialog, Report& report) {
     adapter->Release();
 }
 
-std::vector<std::string> NoArguments() { return {}; }
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -231,14 +229,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const bool oleStarted = SUCCEEDED(::OleInitialize(nullptr));
     {
         platform::win32::Win32Platform platform(instance);
-        std::unique_ptr<LauncherApp> app;
-        GameWindowFactory factory = [&platform, &app](LauncherApp& owner, const std::string& startUrl) {
-            GameDialogLocator locator = [&owner] { return dynamic_cast<CGameDialog*>(owner.GetGameDialog()); };
-            auto dialog = std::make_unique<CGameDialog>(platform, owner.GetSkinConfig(), locator);
-            dialog->SetStartUrl(startUrl);
-            return std::unique_ptr<GameWindow>(std::move(dialog));
-        };
-        app = std::make_unique<LauncherApp>(platform, factory, NoArguments());
+        LauncherApp app(platform, CGameDialog::Factory(platform), {});
 
         // Once the game window is laid out, the page's part is played; a window
         // that never comes is a failure, not a hang.
@@ -246,7 +237,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         int timer = 0;
         bool probed = false;
         timer = platform.GetUi().StartTimer(200, [&] {
-            auto* dialog = dynamic_cast<CGameDialog*>(app->GetGameDialog());
+            auto* dialog = dynamic_cast<CGameDialog*>(app.GetGameDialog());
             waited += 200;
             const bool ready = dialog && dialog->GetWindow() && dialog->GetWindow()->IsVisible() &&
                                dialog->IsLayoutReady();
@@ -260,10 +251,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                 ::ExitProcess(1);
             }
         });
-        app->InitInstance();
+        app.InitInstance();
         // The start-up only returns once the game window's modal loop has ended.
         report.Check(probed, "JsCallClient(\"1\") ends the game window and the program");
-        app->ExitInstance();
+        app.ExitInstance();
     }
     report.Line("DONE", "");
     if (oleStarted) ::OleUninitialize();
