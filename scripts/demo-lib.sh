@@ -3,11 +3,12 @@
 # end-to-end tests (tests/e2e): packing a skinned client, a private virtual
 # display, the demo platform, waiting and looking at windows. Source it from bash.
 
-# demo_pack_client CLIENT SKINPACK SKIN_DIR OUT [SED_EXPRESSION...]
-# Packs SKIN_DIR into a stripped copy of CLIENT, written to OUT. Each sed
-# expression edits cg.txt on the way (read as UTF-8: the file itself is GBK).
-demo_pack_client() {
-  local client=$1 skinpack=$2 skin=$3 out=$4
+# demo_append_skin EXE SKINPACK SKIN_DIR OUT [SED_EXPRESSION...]
+# Packs SKIN_DIR and appends it to a copy of EXE (which must end at its image:
+# stripped), written to OUT. Each sed expression edits cg.txt on the way (read
+# as UTF-8: the file itself is GBK).
+demo_append_skin() {
+  local exe=$1 skinpack=$2 skin=$3 out=$4
   shift 4
   local work
   work=$(mktemp -d "${TMPDIR:-/tmp}/demo-pack.XXXXXX") || return 1
@@ -18,13 +19,23 @@ demo_pack_client() {
     iconv -f GBK -t UTF-8 "$skin/config/cg.txt" | sed -E "${expressions[@]}" |
       iconv -f UTF-8 -t GBK >"$work/skin/config/cg.txt" || { rm -rf "$work"; return 1; }
   fi
-  # An executable with bytes after its image (symbols) cannot take a package.
-  strip -o "$work/client" "$client" &&
-    "$skinpack" build "$work/skin" -o "$work/skin.zip" >/dev/null &&
-    "$skinpack" append "$work/client" "$work/skin.zip" -o "$out.new" >/dev/null &&
+  "$skinpack" build "$work/skin" -o "$work/skin.zip" >/dev/null &&
+    "$skinpack" append "$exe" "$work/skin.zip" -o "$out.new" >/dev/null &&
     chmod 755 "$out.new" && mv -f "$out.new" "$out"
   local status=$?
   rm -rf "$work" "$out.new"
+  return $status
+}
+
+# demo_pack_client CLIENT SKINPACK SKIN_DIR OUT [SED_EXPRESSION...]
+# The same for the Linux client as built: a stripped copy takes the package
+# (an executable with bytes after its image, its symbols, cannot).
+demo_pack_client() {
+  local stripped
+  stripped=$(mktemp "${TMPDIR:-/tmp}/demo-client.XXXXXX") || return 1
+  strip -o "$stripped" "$1" && demo_append_skin "$stripped" "${@:2}"
+  local status=$?
+  rm -f "$stripped"
   return $status
 }
 
