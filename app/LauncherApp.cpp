@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kNetworkFailure = "网络初始化失败";
 // A first address of at most this many characters opens the launcher.
 constexpr std::size_t kLauncherFirstUrlLimit = 2;
+// Addresses travel in 256-byte buffers with their terminator.
+constexpr std::size_t kMaxAddressBytes = 256;
 }  // namespace
 
 void LauncherApp::MessageBoxReporter::ReportStartupFailure(const std::string& text) {
@@ -46,7 +48,7 @@ bool LauncherApp::PrepareProcess() {
     if (m_platform.GetSystem().StartNetworking()) return true;
     // The framework's own boxes carry the program's name as caption.
     const std::string caption = ExecutableName(m_platform.GetSystem().ModulePath());
-    m_platform.GetUi().ShowMessageBox(0, kNetworkFailure, m_platform.GetText().AnsiToUtf8(caption),
+    m_platform.GetUi().ShowMessageBox(0, kNetworkFailure, m_platform.GetText().FileNameToUtf8(caption),
                                       platform::MessageBoxFlag::kOk);
     return false;
 }
@@ -85,7 +87,10 @@ void LauncherApp::RunFirstWindow() {
         RunGameWindow(firstUrl);
         return;
     }
-    const std::string firstArgument = m_arguments.empty() ? std::string() : m_arguments.front();
+    std::string firstArgument = m_arguments.empty() ? std::string() : m_arguments.front();
+    // An address too long for the launcher's buffer would open cut, somewhere
+    // else: the skin's own address is opened instead.
+    if (firstArgument.size() >= kMaxAddressBytes) firstArgument.clear();
     m_launcherDialog = std::make_unique<CLauncherTranslucentDlg>(*this, std::move(*m_mainImage), firstArgument);
     m_launcherDialog->DoModal();
     if (m_gameUrl.empty()) return;

@@ -129,7 +129,7 @@ public:
 
     // platform::WindowEvents
     void OnPaint(platform::Canvas& canvas) override;
-    bool OnPreTranslateKey(const platform::KeyEvent& key) override;
+    platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override;
     void OnResized(platform::Size size) override;
     void OnCloseRequested() override;
     void OnCommand(int controlId) override;
@@ -206,7 +206,7 @@ private:
 
     void CloseFromButton();
     void RecordStartWithSystem();
-    bool AskOk(const std::string& textAnsi, const std::string& captionAnsi);
+    bool AskOk(const std::string& textAnsi, const std::string& captionUtf8);
     void ShowFromTray();
     void RunSlot(int slot);
 
@@ -215,6 +215,8 @@ private:
     platform::Placement CurrentPlacement() const;
     // Whether a screen point lies on a visible toolbar button.
     bool IsOverButton(platform::Point screen) const;
+    // Where the page goes in the current mode, in the window's client area.
+    platform::Rect PageArea() const;
     // One of this window's own windows by id (null: another window's).
     platform::Window* OwnWindow(platform::WindowId id) const;
     void PaintFrame(platform::Canvas& canvas, int width, int height);

@@ -188,20 +188,20 @@ void CGameDialog::OnCommand(int controlId) {
     }
 }
 
-bool CGameDialog::OnPreTranslateKey(const platform::KeyEvent& key) {
+platform::KeyRoute CGameDialog::OnPreTranslateKey(const platform::KeyEvent& key) {
     if (key.key == platform::Key::kReturn) {
         // Enter goes on to the focused window and never closes the game window;
         // one the GM chat window saw is consumed here.
         if (m_gmChat && m_gmChat->m_enterPressed) m_gmChat->m_enterPressed = false;
-        return false;
+        return platform::KeyRoute::PassOn;
     }
     if (key.key >= platform::Key::kF1 && key.key <= platform::Key::kF12) {
         // Function keys never reach the page. F9's slot belongs to the boss key.
         const int slot = key.key - platform::Key::kF1 + 1;
         if (slot != kBossKeySlot) RunSlot(slot);
-        return true;
+        return platform::KeyRoute::Discard;
     }
-    return false;
+    return platform::KeyRoute::PassOn;
 }
 
 // ---- Mouse ----
@@ -356,6 +356,7 @@ void CGameDialog::ShowGmName(const std::u16string& name) {
     // when the page names the GM again.
     entry->x = ClampedSum(entry->x, static_cast<long long>(entry->width) - width);
     entry->width = width;
-    view->Show(platform::ShowCommand::ShowNormal);
+    // Over a full-screen game the button waits for full screen to end.
+    if (!m_fullScreen) view->Show(platform::ShowCommand::ShowNormal);
     LayoutChildren();
 }

@@ -156,9 +156,9 @@ void CGmChatWnd::OnCommand(int controlId) {
     if (controlId == kCloseCommandId) m_ownerDialog->HideGmChat();
 }
 
-bool CGmChatWnd::OnPreTranslateKey(const platform::KeyEvent& key) {
+platform::KeyRoute CGmChatWnd::OnPreTranslateKey(const platform::KeyEvent& key) {
     if (key.key == platform::Key::kReturn) m_enterPressed = true;
-    return false;
+    return platform::KeyRoute::PassOn;
 }
 
 void CGmChatWnd::OnDocumentComplete(int controlId, platform::DocumentId, const std::string&, bool) {

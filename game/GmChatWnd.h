@@ -59,7 +59,7 @@ public:
     void OnPaint(platform::Canvas& canvas) override;
     int OnHitTest(platform::Point screen) override;
     void OnCommand(int controlId) override;
-    bool OnPreTranslateKey(const platform::KeyEvent& key) override;
+    platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override;
     void OnDocumentComplete(int controlId, platform::DocumentId document, const std::string& url,
                             bool topLevel) override;
 

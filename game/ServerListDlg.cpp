@@ -20,8 +20,6 @@ constexpr int kLoginPageLinkType = 4;
 // The system's MulDiv for the positive values of a template: rounded to nearest.
 int MulDiv(int value, int numerator, int denominator) { return (value * numerator + denominator / 2) / denominator; }
 
-int DluX(int units) { return MulDiv(units, 6, 4); }
-int DluY(int units) { return MulDiv(units, 13, 8); }
 
 platform::TextStyle Style(platform::Color text, platform::Color background, bool centered = false,
                           bool notify = false) {
@@ -82,15 +80,20 @@ std::vector<ServerEntry> ParseServers(platform::TextCodec& codec, const Json::Va
 
 }  // namespace
 
-CSERVERLISTDLG::CSERVERLISTDLG(platform::Platform& platform) : m_platform(platform), m_switchButton(platform) {}
+CSERVERLISTDLG::CSERVERLISTDLG(platform::Platform& platform)
+    : m_platform(platform), m_baseUnits(platform.GetUi().DialogBaseUnits()), m_switchButton(platform) {}
 
 CSERVERLISTDLG::~CSERVERLISTDLG() = default;
 
-platform::Rect CSERVERLISTDLG::DialogUnitsToPixels(int x, int y, int width, int height) {
-    return {DluX(x), DluY(y), DluX(x + width), DluY(y + height)};
+// Dialog units follow the font the labels are drawn in, so their texts fit
+// whatever font the system gives them.
+platform::Rect CSERVERLISTDLG::DialogUnitsToPixels(int x, int y, int width, int height) const {
+    const auto dluX = [this](int units) { return MulDiv(units, m_baseUnits.width, 4); };
+    const auto dluY = [this](int units) { return MulDiv(units, m_baseUnits.height, 8); };
+    return {dluX(x), dluY(y), dluX(x + width), dluY(y + height)};
 }
 
-platform::Size CSERVERLISTDLG::PanelSize() {
+platform::Size CSERVERLISTDLG::PanelSize() const {
     const platform::Rect rect = DialogUnitsToPixels(0, 0, 219, 44);
     return {rect.Width(), rect.Height()};
 }
@@ -254,8 +257,8 @@ void CSERVERLISTDLG::OnCommand(int controlId) {
     if (controlId == kLogOutId) LogOut();
 }
 
-bool CSERVERLISTDLG::OnPreTranslateKey(const platform::KeyEvent&) {
+platform::KeyRoute CSERVERLISTDLG::OnPreTranslateKey(const platform::KeyEvent&) {
     // Enter and Escape neither press a default button nor close the panel:
     // every key goes on to the focused control.
-    return false;
+    return platform::KeyRoute::PassOn;
 }

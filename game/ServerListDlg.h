@@ -54,9 +54,9 @@ public:
     platform::CustomView* GetWindow() const { return m_view.get(); }
 
     // The panel's size in pixels.
-    static platform::Size PanelSize();
+    platform::Size PanelSize() const;
     // A rectangle of the template in dialog units, in pixels.
-    static platform::Rect DialogUnitsToPixels(int x, int y, int width, int height);
+    platform::Rect DialogUnitsToPixels(int x, int y, int width, int height) const;
 
     // Reloads the game on the selected server; ignored without a selection or
     // while the refresh button is missing or disabled (a switch still loading).
@@ -67,11 +67,12 @@ public:
 
     void OnPaint(platform::Canvas& canvas) override;
     void OnCommand(int controlId) override;
-    bool OnPreTranslateKey(const platform::KeyEvent& key) override;
+    platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override;
 
 private:
     // Declared before the controls: they are destroyed before the panel.
     platform::Platform& m_platform;
+    platform::Size m_baseUnits;
     CGameDialog* m_owner = nullptr;
     std::unique_ptr<platform::CustomView> m_view;
 

@@ -110,6 +110,13 @@ void CLauncherStandardDlg::OnDestroy() {
     m_buttons.clear();
 }
 
+// Enter and Escape skip dialog processing, so neither presses a button or
+// closes the launcher: they go on to the focused control as they are.
+platform::KeyRoute CLauncherStandardDlg::OnPreTranslateKey(const platform::KeyEvent& key) {
+    if (key.key == platform::Key::kReturn || key.key == platform::Key::kEscape) return platform::KeyRoute::PassOn;
+    return CStandardDialog::OnPreTranslateKey(key);
+}
+
 void CLauncherStandardDlg::OnCommand(int controlId) {
     if (controlId == kMinimizeId) Minimize();
     if (controlId == kCloseId) ConfirmClose();
@@ -125,7 +132,7 @@ void CLauncherStandardDlg::ConfirmClose() {
     const std::string caption = ExecutableName(platform.GetSystem().ModulePath());
     const std::string text = platform.GetText().AnsiToUtf8(m_app.GetSkinConfig().GetGlobals().closeMsg);
     const platform::MessageBoxAnswer answer = platform.GetUi().ShowMessageBox(
-        GetWindow()->Id(), text, platform.GetText().AnsiToUtf8(caption), platform::MessageBoxFlag::kConfirm);
+        GetWindow()->Id(), text, platform.GetText().FileNameToUtf8(caption), platform::MessageBoxFlag::kConfirm);
     if (answer == platform::MessageBoxAnswer::Ok) OnOK();
 }
 

@@ -28,6 +28,7 @@ public:
     bool OnInitDialog() override;
     void OnDestroy() override;
     void OnCommand(int controlId) override;
+    platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override;
     void OnDocumentComplete(int controlId, platform::DocumentId document, const std::string& url,
                             bool topLevel) override;
     void OnBeforeNavigate(int controlId, platform::DocumentId document, const std::string& url,

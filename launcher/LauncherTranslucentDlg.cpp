@@ -18,10 +18,12 @@ std::unique_ptr<CStandardDialog> CLauncherTranslucentDlg::CreateStandardDialog()
     return dialog;
 }
 
-// Enter and Escape go on to the focused control; function keys and keys pressed
-// with Ctrl or Shift are dropped, so no page or dialog shortcut fires here.
-bool CLauncherTranslucentDlg::OnPreTranslateKey(const platform::KeyEvent& key) {
-    if (key.key == platform::Key::kReturn || key.key == platform::Key::kEscape) return false;
-    if (key.key >= platform::Key::kF1 && key.key <= platform::Key::kF12) return true;
-    return key.ctrl || key.shift;
+// Keys for the page never get here: the companion's dialog processing takes
+// them. What is left was pressed on this window itself: Enter and Escape go on,
+// function keys and keys pressed with Ctrl or Shift are dropped.
+platform::KeyRoute CLauncherTranslucentDlg::OnPreTranslateKey(const platform::KeyEvent& key) {
+    if (key.key == platform::Key::kReturn || key.key == platform::Key::kEscape) return platform::KeyRoute::PassOn;
+    if (key.key >= platform::Key::kF1 && key.key <= platform::Key::kF12) return platform::KeyRoute::Discard;
+    if (key.ctrl || key.shift) return platform::KeyRoute::Discard;
+    return platform::KeyRoute::Deliver;
 }

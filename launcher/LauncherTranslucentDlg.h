@@ -15,7 +15,7 @@ public:
     // firstAddress: the first command-line argument, or empty.
     CLauncherTranslucentDlg(LauncherApp& app, Picture background, const std::string& firstAddress);
 
-    bool OnPreTranslateKey(const platform::KeyEvent& key) override;
+    platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override;
     CLauncherStandardDlg* GetLauncherStandardDlg() const { return m_launcherStandardDlg; }
 
 protected:

@@ -13,6 +13,13 @@ inline constexpr int kF1 = 0x70;
 inline constexpr int kF12 = 0x7B;
 }  // namespace Key
 
+// What a window's key filter makes of a key on its way to the focused window.
+enum class KeyRoute {
+    PassOn,   // not this window's business: the next window up decides
+    Deliver,  // taken by dialog processing: the walk ends, the focused window gets the key
+    Discard,  // swallowed: nobody gets it
+};
+
 struct KeyEvent {
     int key = 0;
     bool ctrl = false;   // state of the modifiers when the key went down

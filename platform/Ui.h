@@ -66,6 +66,9 @@ public:
     virtual std::unique_ptr<Window> CreateStaticPicture(const ChildSpec&, const Picture& picture) = 0;
 
     virtual Size ScreenSize() = 0;
+    // The labels' font as dialog base units: its average character width and
+    // its height, so a dialog unit is width/4 by height/8 pixels.
+    virtual Size DialogBaseUnits() = 0;
     virtual WindowId FocusedWindow() = 0;
 
     // The tray icon reports its mouse messages to the owner's OnTrayNotify.

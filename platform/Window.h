@@ -41,8 +41,9 @@ public:
     virtual ~WindowEvents() = default;
     virtual void OnPaint(Canvas&) {}
     virtual void OnMouse(const MouseEvent&) {}
-    // Keys reach the focused window's chain of owners first; true swallows the key.
-    virtual bool OnPreTranslateKey(const KeyEvent&) { return false; }
+    // Key presses (not system keys such as Alt+F4) are offered to the focused
+    // window, then its parents and owners, until one ends the walk.
+    virtual KeyRoute OnPreTranslateKey(const KeyEvent&) { return KeyRoute::PassOn; }
     virtual void OnKeyDown(const KeyEvent&) {}
     virtual void OnFocusGained() {}
     virtual void OnFocusLost() {}

@@ -37,6 +37,10 @@ void CStandardDialog::CloseOwner() {
     if (m_owner) m_owner->Close();
 }
 
+platform::KeyRoute CStandardDialog::OnPreTranslateKey(const platform::KeyEvent&) {
+    return platform::KeyRoute::Deliver;
+}
+
 void CStandardDialog::OnPaint(platform::Canvas& canvas) {
     if (!m_window) return;
     const platform::Rect bounds = m_window->GetRect();

@@ -44,6 +44,9 @@ public:
     virtual void OnDestroy() {}
 
     void OnPaint(platform::Canvas& canvas) override;
+    // Dialog processing: a key for one of the controls goes to that control,
+    // and the windows above never see it.
+    platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override;
     void OnCloseRequested() override;
 
 protected:

@@ -93,6 +93,21 @@ Size GtkUi::ScreenSize() {
     return {geometry.width, geometry.height};
 }
 
+// Measured as Windows measures a dialog font: the mean width of the 52 Latin
+// letters, rounded, and the line height, in the font labels are drawn with.
+Size GtkUi::DialogBaseUnits() {
+    static constexpr const char* kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    GtkWidget* label = g_object_ref_sink(gtk_label_new(nullptr));
+    PangoLayout* layout = gtk_widget_create_pango_layout(label, kLetters);
+    int width = 0;
+    int height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    g_object_unref(label);
+    if (width <= 0 || height <= 0) return {6, 13};
+    return {(width + 26) / 52, height};
+}
+
 std::unique_ptr<LayeredWindow> GtkUi::CreateLayeredWindow(const TopLevelSpec& spec, WindowEvents& events) {
     return Shown(std::make_unique<GtkLayeredWindow>(*this, spec, events), spec.visible);
 }

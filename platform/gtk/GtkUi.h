@@ -54,6 +54,7 @@ public:
     std::unique_ptr<Window> CreateStaticPicture(const ChildSpec& spec, const Picture& picture) override;
 
     Size ScreenSize() override;
+    Size DialogBaseUnits() override;
     WindowId FocusedWindow() override;
 
     bool AddTrayIcon(WindowId owner, int iconId, const std::string& tipUtf8) override;

@@ -82,7 +82,8 @@ void GtkWindowState::OnWidgetDestroyed(GtkWidget*, gpointer self) {
 // then its parents, then the owners of the top-level window.
 bool GtkWindowState::PreTranslateKey(const KeyEvent& key) {
     for (GtkWindowState* w = this; w;) {
-        if (w->m_events && w->m_events->OnPreTranslateKey(key)) return true;
+        const KeyRoute route = w->m_events ? w->m_events->OnPreTranslateKey(key) : KeyRoute::PassOn;
+        if (route != KeyRoute::PassOn) return route == KeyRoute::Discard;
         w = w->m_parentId ? w->Parent() : m_ui.Find(w->m_owner);
     }
     return false;

@@ -326,7 +326,10 @@ bool Win32Ui::PreTranslate(MSG& message) {
         for (HWND hwnd = message.hwnd; hwnd;) {
             HWND next = NextInChain(hwnd);
             BaseWindow* window = BaseWindow::FromHwnd(hwnd);
-            if (window && window->Events() && window->Events()->OnPreTranslateKey(key)) return true;
+            const platform::KeyRoute route =
+                window && window->Events() ? window->Events()->OnPreTranslateKey(key) : platform::KeyRoute::PassOn;
+            if (route == platform::KeyRoute::Discard) return true;
+            if (route == platform::KeyRoute::Deliver) break;
             hwnd = next;
         }
     }

@@ -56,6 +56,8 @@ public:
                                         const TextStyle& style) override;
     std::unique_ptr<Window> CreateStaticPicture(const ChildSpec& spec, const Picture& picture) override;
     Size ScreenSize() override;
+    // The panel's 8-point dialog font at 96 dots per inch.
+    Size DialogBaseUnits() override { return {6, 13}; }
     WindowId FocusedWindow() override;
     bool AddTrayIcon(WindowId owner, int iconId, const std::string& tipUtf8) override;
     void RemoveTrayIcon(WindowId owner, int iconId) override;

@@ -203,12 +203,29 @@ TEST_F(LauncherAppTest, LoginHandsTheGameAddressOverToTheGameWindow) {
     EXPECT_EQ(fake.system.threads.size(), 1u);  // the update check was started
 }
 
-TEST_F(LauncherAppTest, TheFirstArgumentReplacesTheLoginAddress) {
-    Install(LauncherConfig(""));
-    std::vector<std::string> navigations;
-    WhileLauncherRuns([&] { navigations = LoginArea()->navigations; });
-    Start({"http://127.0.0.1:18765/other", "ignored"});
-    EXPECT_EQ(navigations, (std::vector<std::string>{"about:blank", "http://127.0.0.1:18765/other"}));
+// An argument that would not fit the launcher's address whole is never opened cut.
+TEST(LauncherAppArgumentTest, TheFirstArgumentReplacesTheLoginAddressWhenItFits) {
+    const std::string base = "http://127.0.0.1:18765/other?";
+    const std::string longest = base + std::string(255 - base.size(), 'x');
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string opened;
+    };
+    const Case cases[] = {
+        {{"http://127.0.0.1:18765/other", "ignored"}, "http://127.0.0.1:18765/other"},
+        {{longest}, longest},
+        {{longest + "y"}, kLogin},
+        {{}, kLogin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("none") : c.arguments.front());
+        LauncherHarness run;
+        run.Install(LauncherConfig(""));
+        std::vector<std::string> navigations;
+        run.WhileLauncherRuns([&] { navigations = run.LoginArea()->navigations; });
+        run.Start(c.arguments);
+        EXPECT_EQ(navigations, (std::vector<std::string>{"about:blank", c.opened}));
+    }
 }
 
 TEST_F(LauncherAppTest, OnlyRealDocumentsRevealTheArea) {
@@ -265,19 +282,35 @@ TEST_F(LauncherAppTest, ButtonsOpenTheirLinksAndMinimiseBothWindows) {
     EXPECT_TRUE(bothMinimized);
 }
 
-TEST_F(LauncherAppTest, KeysThatWouldActOnTheLauncherAreFiltered) {
+// Keys typed into the login page are the companion's: its dialog processing
+// hands them to the page. Only keys pressed on the background are filtered.
+TEST_F(LauncherAppTest, KeysReachTheLoginPageAndAreFilteredOnlyOnTheBackground) {
+    struct Case {
+        const char* name;
+        bool onBackground;
+        platform::KeyEvent key;
+        bool swallowed;
+    };
+    const platform::KeyEvent shiftA{'A', false, true}, shift1{'1', false, true}, ctrlV{'V', true},
+        ctrlC{'C', true}, shiftTab{0x09, false, true}, ctrlX{'X', true};
+    const Case cases[] = {
+        {"Shift+A in the page", false, shiftA, false},     {"Shift+1 in the page", false, shift1, false},
+        {"Ctrl+V in the page", false, ctrlV, false},       {"Ctrl+C in the page", false, ctrlC, false},
+        {"Shift+Tab in the page", false, shiftTab, false}, {"a in the page", false, {'A'}, false},
+        {"Enter in the page", false, {0x0D}, false},       {"Escape in the page", false, {0x1B}, false},
+        {"F5 on the background", true, {0x74}, true},      {"Ctrl+X on the background", true, ctrlX, true},
+        {"Enter on the background", true, {0x0D}, false},  {"a on the background", true, {'A'}, false},
+    };
     Install(LauncherConfig(""));
-    std::vector<bool> swallowed;
+    std::vector<std::string> wrong;
     WhileLauncherRuns([&] {
-        const platform::WindowId page = LoginArea()->id;
-        for (platform::KeyEvent key : {platform::KeyEvent{0x0D}, platform::KeyEvent{0x1B}, platform::KeyEvent{0x74},
-                                       platform::KeyEvent{'A', true}, platform::KeyEvent{'A', false, true},
-                                       platform::KeyEvent{'A'}}) {
-            swallowed.push_back(fake.ui.PressKey(page, key));
+        for (const Case& c : cases) {
+            const platform::WindowId target = c.onBackground ? Background()->id : LoginArea()->id;
+            if (fake.ui.PressKey(target, c.key) != c.swallowed) wrong.push_back(c.name);
         }
     });
     Start();
-    EXPECT_EQ(swallowed, (std::vector<bool>{false, false, true, true, true, false}));
+    EXPECT_EQ(wrong, std::vector<std::string>{});
     EXPECT_TRUE(fake.ui.endedModals.empty());
 }
 

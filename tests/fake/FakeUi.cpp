@@ -191,7 +191,9 @@ FakeWindowState* FakeUi::FindById(platform::WindowId id) const {
 bool FakeUi::PressKey(platform::WindowId start, const platform::KeyEvent& key) {
     // Walk from the focused window up through parents and owners.
     for (FakeWindowState* w = FindById(start); w;) {
-        if (w->events && w->events->OnPreTranslateKey(key)) return true;
+        const platform::KeyRoute route = w->events ? w->events->OnPreTranslateKey(key) : platform::KeyRoute::PassOn;
+        if (route == platform::KeyRoute::Discard) return true;
+        if (route == platform::KeyRoute::Deliver) break;
         auto* parentState = dynamic_cast<FakeWindowState*>(w->parent);
         w = parentState ? parentState : FindById(w->owner);
     }

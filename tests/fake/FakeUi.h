@@ -37,6 +37,7 @@ public:
     std::unique_ptr<platform::Window> CreateStaticPicture(const platform::ChildSpec&, const Picture&) override;
 
     platform::Size ScreenSize() override { return screenSize; }
+    platform::Size DialogBaseUnits() override { return dialogBaseUnits; }
     platform::WindowId FocusedWindow() override { return focused; }
     bool AddTrayIcon(platform::WindowId owner, int iconId, const std::string& tip) override;
     void RemoveTrayIcon(platform::WindowId owner, int iconId) override;
@@ -90,6 +91,7 @@ public:
 
     platform::Rect workArea{0, 0, 1920, 1040};
     platform::Size screenSize{1920, 1080};
+    platform::Size dialogBaseUnits{6, 13};
     platform::WindowId focused = 0;
     struct TrayIcon {
         platform::WindowId owner;

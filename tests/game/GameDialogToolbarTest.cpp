@@ -264,7 +264,7 @@ TEST_F(GameToolbarTest, ServerListButtonTogglesThePanelBesideIt) {
         Button(13)->Click();
         ASSERT_NE(d.m_serverPanel, nullptr);
         platform::CustomView* panel = d.m_serverPanel->GetWindow();
-        const platform::Size size = CSERVERLISTDLG::PanelSize();
+        const platform::Size size = d.m_serverPanel->PanelSize();
         EXPECT_EQ(panel->GetRect(), Rect::FromSize(404 + 21 - size.width, 32, size.width, size.height));
         EXPECT_TRUE(panel->IsVisible());
         EXPECT_EQ(fake.ui.focused, Window()->id);

@@ -97,7 +97,7 @@ const std::vector<std::string> kServers = {
 TEST_F(ServerPanelTest, LaysOutTheTemplateInPixels) {
     MakePanel();
     // 219 x 44 dialog units at 6 x 13 pixels per 4 x 8 units.
-    EXPECT_EQ(CSERVERLISTDLG::PanelSize(), (platform::Size{329, 72}));
+    EXPECT_EQ(m_panel->PanelSize(), (platform::Size{329, 72}));
     fake::FakeCustomView* panel = Control<fake::FakeCustomView>(fake::WindowKind::CustomView, 235);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->parent, m_parent.get());
@@ -145,6 +145,16 @@ TEST_F(ServerPanelTest, LaysOutTheTemplateInPixels) {
     EXPECT_EQ(canvas.operations, (std::vector<std::string>{"fill (0,0,329,72) 0", "fill (0,0,329,2) " + frame,
                                                            "fill (327,0,329,72) " + frame,
                                                            "fill (0,0,2,72) " + frame, "fill (0,70,329,72) " + frame}));
+}
+
+// A larger label font makes a larger panel: the labels keep room for their text.
+TEST_F(ServerPanelTest, DialogUnitsFollowTheLabelsFont) {
+    fake.ui.dialogBaseUnits = {8, 16};
+    MakePanel();
+    EXPECT_EQ(m_panel->PanelSize(), (platform::Size{438, 88}));
+    fake::FakeLabel* logOut = Label(1037);
+    ASSERT_NE(logOut, nullptr);
+    EXPECT_EQ(logOut->rect, (Rect{384, 16, 428, 32}));
 }
 
 TEST_F(ServerPanelTest, SwitchButtonWearsTheEighteenthPicture) {

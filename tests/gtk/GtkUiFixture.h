@@ -28,9 +28,9 @@ public:
         mice.push_back(event);
         if (mouse) mouse(event);
     }
-    bool OnPreTranslateKey(const platform::KeyEvent& key) override {
+    platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override {
         preKeys.push_back(key.key);
-        return swallowKeys;
+        return swallowKeys ? platform::KeyRoute::Discard : platform::KeyRoute::PassOn;
     }
     void OnKeyDown(const platform::KeyEvent& key) override { keys.push_back(key.key); }
     void OnMoved(platform::Point p) override { moves.push_back(p); }
