@@ -210,11 +210,28 @@ platform::Window* CGameDialog::OwnWindow(platform::WindowId id) const {
 
 // ---- Layout ----
 
-void CGameDialog::LayoutChildren() {
-    if (!m_window) return;
-    const Rect window = m_window->GetRect();
+// The whole screen in full screen; otherwise inside the frame, whose sides
+// fall away when maximised.
+Rect CGameDialog::PageArea() const {
+    if (m_fullScreen) return Rect::FromSize(0, 0, m_fullScreenRect.Width(), m_fullScreenRect.Height());
+    const Rect window = m_window ? m_window->GetRect() : Rect{};
     const int width = window.Width();
     const int height = window.Height();
+    if (m_maximized) return Rect::FromSize(0, EdgeHeight(2), width, height - EdgeHeight(2));
+    return Rect::FromSize(EdgeWidth(4), EdgeHeight(2), width - EdgeWidth(4) - EdgeWidth(5),
+                          height - EdgeHeight(2) - EdgeHeight(7));
+}
+
+void CGameDialog::LayoutChildren() {
+    if (!m_window) return;
+    if (m_fullScreen) {
+        // The toolbar is hidden; what script changed in it shows when full
+        // screen ends, which lays everything out again.
+        if (m_browser && m_browser->GetWindow()) m_browser->GetWindow()->SetRect(PageArea());
+        m_window->Invalidate();
+        return;
+    }
+    const int width = m_window->GetRect().Width();
     for (const auto& button : m_buttons) {
         const GameButtonEntry* entry = RecordOf(*button);
         platform::CustomView* view = button->GetWindow();
@@ -235,14 +252,7 @@ void CGameDialog::LayoutChildren() {
         }
     }
     if (m_browser && m_browser->GetWindow()) {
-        Rect area;
-        if (m_maximized) {
-            area = Rect::FromSize(0, EdgeHeight(2), width, height - EdgeHeight(2));
-        } else {
-            area = Rect::FromSize(EdgeWidth(4), EdgeHeight(2), width - EdgeWidth(4) - EdgeWidth(5),
-                                  height - EdgeHeight(2) - EdgeHeight(7));
-        }
-        m_browser->GetWindow()->SetRect(area);
+        m_browser->GetWindow()->SetRect(PageArea());
         m_browser->GetWindow()->Invalidate();
     }
     m_window->Invalidate();

@@ -22,9 +22,10 @@ constexpr int kGmChatType = 14;
 constexpr unsigned kLeftButtonUp = 0x202;
 constexpr unsigned kLeftDoubleClick = 0x203;
 constexpr unsigned kRightButtonUp = 0x205;
-// The tip of the tray icon is the first part of "notityTitle".
-constexpr std::ptrdiff_t kMaxTipBytes = 63;
-static_assert(sizeof(GlobalSettings::notityTitle) > kMaxTipBytes, "the tip is read inside the field");
+// The tip of the tray icon is the first 64 bytes of "notityTitle": all of
+// its field, so the whole text the skin could give.
+constexpr std::ptrdiff_t kMaxTipBytes = 64;
+static_assert(sizeof(GlobalSettings::notityTitle) >= kMaxTipBytes, "the tip is read inside the field");
 
 }  // namespace
 
@@ -78,11 +79,9 @@ void CGameDialog::EnterFullScreen() {
     // The check box belongs to its button: it does not stay over the game.
     if (m_startCheckBox) m_startCheckBox->Show(ShowCommand::Hide);
     if (m_logo) m_logo->Show(ShowCommand::Hide);
-    if (m_browser && m_browser->GetWindow()) {
-        m_browser->GetWindow()->SetRect(Rect::FromSize(0, 0, m_fullScreenRect.Width(), m_fullScreenRect.Height()));
-    }
-    m_window->Show(ShowCommand::Hide);
     m_fullScreen = true;
+    if (m_browser && m_browser->GetWindow()) m_browser->GetWindow()->SetRect(PageArea());
+    m_window->Show(ShowCommand::Hide);
     m_window->SetPlacement({m_fullScreenRect, ShowCommand::ShowNormal});
 }
 
@@ -165,22 +164,22 @@ void CGameDialog::OnNonClientDoubleClick(int hitCode, platform::Point screen) {
 
 // ---- Closing ----
 
-bool CGameDialog::AskOk(const std::string& textAnsi, const std::string& captionAnsi) {
-    platform::TextCodec& text = m_platform.GetText();
-    return m_platform.GetUi().ShowMessageBox(m_window ? m_window->Id() : 0, text.AnsiToUtf8(textAnsi),
-                                             text.AnsiToUtf8(captionAnsi),
+bool CGameDialog::AskOk(const std::string& textAnsi, const std::string& captionUtf8) {
+    return m_platform.GetUi().ShowMessageBox(m_window ? m_window->Id() : 0, m_platform.GetText().AnsiToUtf8(textAnsi),
+                                             captionUtf8,
                                              platform::MessageBoxFlag::kConfirm) == platform::MessageBoxAnswer::Ok;
 }
 
 void CGameDialog::ConfirmClose() {
     const GlobalSettings& globals = m_skin.GetGlobals();
-    if (!AskOk(globals.closeMsg, globals.title)) return;
+    if (!AskOk(globals.closeMsg, m_platform.GetText().AnsiToUtf8(globals.title))) return;
     RelaunchSelf();
     EndDialogOk();
 }
 
 void CGameDialog::OnCancel() {
-    const std::string caption = ExecutableName(m_platform.GetSystem().ModulePath());
+    platform::TextCodec& text = m_platform.GetText();
+    const std::string caption = text.FileNameToUtf8(ExecutableName(m_platform.GetSystem().ModulePath()));
     if (!AskOk(m_skin.GetGlobals().closeMsg, caption)) return;
     RelaunchSelf();
     EndDialogOk();

@@ -5,7 +5,7 @@
 
 void CGameDialog::AskClearUrlCache() {
     const GlobalSettings& globals = m_skin.GetGlobals();
-    if (AskOk(globals.clearFlashMsg, globals.clearFlashTitle)) m_platform.GetSystem().ClearUrlCache();
+    if (AskOk(globals.clearFlashMsg, m_platform.GetText().AnsiToUtf8(globals.clearFlashTitle))) m_platform.GetSystem().ClearUrlCache();
 }
 
 // The stored choice ("1": on) decides at every start whether the system starts

@@ -147,8 +147,10 @@ void CGameDialog::OnDocumentComplete(int controlId, platform::DocumentId documen
     if (url.find(m_gameDomain) != std::string::npos) {
         // Page or frame: the last game document to complete takes the calls.
         m_page.SetDocument(view, document);
-        m_browser->SetWidth(m_browserRect.Width());
-        m_browser->SetHeight(m_browserRect.Height());
+        // Whatever the mode, the page fills the area that mode gives it.
+        const Rect area = PageArea();
+        m_browser->SetWidth(area.Width());
+        m_browser->SetHeight(area.Height());
         m_browser->SetRedraw(true);
         if (CxSkinButton* refresh = FindButtonByType(kRefreshButtonType)) refresh->GetWindow()->SetEnabled(true);
         DrawTitle();

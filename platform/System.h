@@ -94,6 +94,9 @@ public:
     // character; false only when the conversion cannot run at all.
     virtual bool Utf16ToOem(const std::u16string& text, std::string& oem) = 0;
     virtual std::u16string AnsiToUtf16(const std::string& ansi) = 0;
+    // File names are in the ANSI code page on Windows and UTF-8 on Linux,
+    // whatever the skin's code page.
+    virtual std::string FileNameToUtf8(const std::string& name) = 0;
 };
 
 }  // namespace platform

@@ -96,6 +96,13 @@ std::string GtkTextCodec::AnsiToUtf8(const std::string& ansi) {
     return out;
 }
 
+// Bytes that are not UTF-8 in a file name become U+FFFD.
+std::string GtkTextCodec::FileNameToUtf8(const std::string& name) {
+    std::string out;
+    for (const char32_t c : DecodeUtf8(name)) AppendUtf8(out, c);
+    return out;
+}
+
 std::string GtkTextCodec::Utf8ToAnsi(const std::string& utf8) {
     std::u32string codePoints = DecodeUtf8(utf8);
     // U+FFFD has no GBK form either; it becomes '?' like any stranger.

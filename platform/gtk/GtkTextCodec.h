@@ -15,6 +15,7 @@ public:
     explicit GtkTextCodec(std::string codePage = "CP936") : m_codePage(std::move(codePage)) {}
 
     std::string AnsiToUtf8(const std::string& ansi) override;
+    std::string FileNameToUtf8(const std::string& name) override;
     std::string Utf8ToAnsi(const std::string& utf8) override;
     // Unrepresentable characters pass on as '?'; false only when the code page
     // itself is unavailable.

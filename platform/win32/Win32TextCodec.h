@@ -12,6 +12,7 @@ public:
     std::string Utf8ToAnsi(const std::string& utf8) override;
     bool Utf16ToOem(const std::u16string& text, std::string& oem) override;
     std::u16string AnsiToUtf16(const std::string& ansi) override;
+    std::string FileNameToUtf8(const std::string& name) override { return AnsiToUtf8(name); }
 };
 
 }  // namespace platform::win32

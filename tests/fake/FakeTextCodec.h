@@ -11,6 +11,7 @@ public:
     std::string Utf8ToAnsi(const std::string& utf8) override { return utf8; }
     bool Utf16ToOem(const std::u16string& text, std::string& oem) override;
     std::u16string AnsiToUtf16(const std::string& ansi) override;
+    std::string FileNameToUtf8(const std::string& name) override { return name; }
 };
 
 std::u16string U16(const std::string& utf8);

@@ -94,6 +94,75 @@ TEST_F(GameModesTest, FullScreenFromMaximisedAndBack) {
     });
 }
 
+// Page calls and loading frames must not lay the page out as if the window
+// were framed; the toolbar changes they make show once full screen ends.
+TEST_F(GameModesTest, PageEventsInFullScreenKeepThePageOnTheWholeScreen) {
+    using platform::ScriptValue;
+    struct Case {
+        const char* name;
+        std::function<void(CGameDialog&, fake::FakeWebView&)> event;
+    };
+    const Case cases[] = {
+        {"title by JsCallClient 6",
+         [](CGameDialog&, fake::FakeWebView& page) {
+             page.CallExternal(page.topDocument, u"JsCallClient",
+                               {ScriptValue::String(u"6"), ScriptValue::String(u"S1")});
+         }},
+        {"getGsName",
+         [](CGameDialog&, fake::FakeWebView& page) {
+             page.CallExternal(page.topDocument, u"getGsName", {ScriptValue::String(u"GM")});
+         }},
+        {"Ri360Ziva", [](CGameDialog&, fake::FakeWebView& page) { page.CallExternal(page.topDocument, u"Ri360Ziva", {}); }},
+        {"a game frame completes",
+         [](CGameDialog&, fake::FakeWebView& page) { page.LoadFrame("http://res.velmoraquillon.com/frame.html"); }},
+        {"the game page reloads", [](CGameDialog&, fake::FakeWebView& page) { page.LoadPage(kStartUrl); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModesHarness h;
+        h.Start([&](CGameDialog& d) {
+            fake::FakeWebView& page = *h.Browser();
+            page.LoadPage(kStartUrl);
+            d.ToggleFullScreen();
+            page.pageWidth = page.pageHeight = -1;
+            c.event(d, page);
+            EXPECT_EQ(page.rect, Rect::FromSize(0, 0, 1920, 1080));
+            // Sized again only to the whole screen, if at all.
+            EXPECT_TRUE(page.pageWidth == -1 || page.pageWidth == 1920) << page.pageWidth;
+            EXPECT_TRUE(page.pageHeight == -1 || page.pageHeight == 1080) << page.pageHeight;
+            for (const auto& button : d.Buttons()) EXPECT_FALSE(button->GetWindow()->IsVisible());
+            d.ToggleFullScreen();
+            EXPECT_EQ(page.rect, Rect::FromSize(0, H(2), 1920, 1040 - H(2)));
+        });
+    }
+}
+
+TEST_F(GameModesTest, TheNamedGmButtonAppearsWhenFullScreenEnds) {
+    Start([&](CGameDialog& d) {
+        Browser()->LoadPage(kStartUrl);
+        d.ToggleFullScreen();
+        Browser()->CallExternal(Browser()->topDocument, u"getGsName", {platform::ScriptValue::String(u"GM")});
+        EXPECT_FALSE(Visible(14));
+        d.ToggleFullScreen();
+        EXPECT_TRUE(Visible(14));
+    });
+}
+
+// A page loading in the restored window fills the frame's inside, not the
+// rectangle the window was set up with.
+TEST_F(GameModesTest, APageCompletingInTheRestoredWindowFillsItsFrame) {
+    Start([&](CGameDialog& d) {
+        d.RestoreNormalSize();
+        Window()->SetRect(Rect::FromSize(30, 40, 1150, 700));
+        d.LayoutChildren();
+        Browser()->LoadPage(kStartUrl);
+        const Rect inside = Rect::FromSize(W(4), H(2), 1150 - W(4) - W(5), 700 - H(2) - H(7));
+        EXPECT_EQ(Browser()->rect, inside);
+        EXPECT_EQ(Browser()->pageWidth, inside.Width());
+        EXPECT_EQ(Browser()->pageHeight, inside.Height());
+    });
+}
+
 TEST_F(GameModesTest, FullScreenFromRestoredReturnsToTheRestoredRectangle) {
     Start([&](CGameDialog& d) {
         d.RestoreNormalSize();

@@ -133,12 +133,13 @@ TEST_F(GameSessionTest, BrowserStartsHiddenWithTheClientObject) {
         EXPECT_TRUE(browser->CallExternal(blank, u"Ri360Ziva", {}));
         EXPECT_FALSE(browser->CallExternal(blank, u"ri360ziva", {}));
 
-        // A game page shows the browser at its first size.
+        // A game page shows the browser over the area of the window's mode:
+        // maximised, the whole width under the top band.
         Button(15)->enabled = false;
         browser->LoadPage(kStartUrl);
         EXPECT_TRUE(browser->redraw);
-        EXPECT_EQ(browser->pageWidth, 1920 - W(4) - W(5));
-        EXPECT_EQ(browser->pageHeight, 1040 - H(2) - H(7));
+        EXPECT_EQ(browser->pageWidth, 1920);
+        EXPECT_EQ(browser->pageHeight, 1040 - H(2));
         EXPECT_TRUE(Button(15)->enabled);
         (void)d;
     });

@@ -67,4 +67,11 @@ TEST(GtkTextCodecTest, UnknownCodePageGivesNothingAndFailsOem) {
     EXPECT_FALSE(codec.Utf16ToOem(u"abc", oem));
 }
 
+// A renamed client's name shows as it is: file names are UTF-8 here, not GBK.
+TEST(GtkTextCodecTest, FileNamesAreUtf8WhateverTheSkinsCodePage) {
+    GtkTextCodec codec;
+    EXPECT_EQ(codec.FileNameToUtf8("游戏客户端"), "游戏客户端");
+    EXPECT_EQ(codec.FileNameToUtf8("bad\xFF"), "bad\xEF\xBF\xBD");
+}
+
 }  // namespace
