@@ -319,9 +319,11 @@ void Win32Ui::EndModal(platform::Window& window) {
 }
 
 // Keys and mouse input are offered to the window they are for, then its
-// parents and owners; the first that takes one ends the walk.
+// parents and owners; the first that takes one ends the walk. The key filters
+// see WM_KEYDOWN only: system keys (Alt+F4, Alt+Space) keep their default
+// handling, so Alt+F4 reaches the window's close path.
 bool Win32Ui::PreTranslate(MSG& message) {
-    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
+    if (message.message == WM_KEYDOWN) {
         const platform::KeyEvent key = ToKeyEvent(message.wParam);
         for (HWND hwnd = message.hwnd; hwnd;) {
             HWND next = NextInChain(hwnd);
