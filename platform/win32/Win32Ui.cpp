@@ -237,6 +237,10 @@ platform::WindowId Win32Ui::FocusedWindow() {
     return 0;
 }
 
+// The skin gives the tip up to 64 bytes, that is at most 64 UTF-16 units: the
+// record of version 2 and later holds 127 and a terminator, so none is cut here.
+static_assert(sizeof(NOTIFYICONDATAW::szTip) / sizeof(WCHAR) > 64, "the tray tip holds 64 bytes of text whole");
+
 bool Win32Ui::AddTrayIcon(platform::WindowId owner, int iconId, const std::string& tipUtf8) {
     HWND hwnd = HwndOf(owner);
     if (!hwnd) return false;
