@@ -48,13 +48,14 @@ HRESULT ScriptExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT coun
     return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
 }
 
-HRESULT ScriptExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+HRESULT ScriptExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
                                        EXCEPINFO*, UINT* argumentError) {
     if (argumentError) *argumentError = 0;
     if (result) ::VariantInit(result);
     if (!m_external || id < 1 || static_cast<std::size_t>(id) > m_names.size()) return DISP_E_MEMBERNOTFOUND;
-    if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-    if (params && params->cNamedArgs > 0) return DISP_E_NONAMEDARGS;
+    // The call kind and named arguments are not looked at: pages written for
+    // the product test a name (`if (external.getNewMsg)`), and that runs the
+    // action as a call does. A property write's value counts as the argument.
     std::vector<platform::ScriptValue> arguments;
     if (params && params->rgvarg) {
         // rgvarg holds the arguments last first.

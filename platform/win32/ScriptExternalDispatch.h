@@ -15,7 +15,7 @@ namespace platform::win32 {
 
 // window.external for a page: an IDispatch over the behaviour's ScriptExternal.
 // Names are resolved through HasName (exact, case-sensitive); arguments reach
-// Invoke in script order with their real VARIANT types.
+// Invoke in script order with their real VARIANT types, whatever the call kind.
 class ScriptExternalDispatch : public IDispatch {
 public:
     explicit ScriptExternalDispatch(platform::ScriptExternal* external) : m_external(external) {}
@@ -31,7 +31,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD kind, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO*, UINT* argumentError) override;
 
     // A VARIANT as a ScriptValue of the same type (references followed).

@@ -42,6 +42,9 @@ HWND NextInChain(HWND hwnd) {
     return ::GetWindow(hwnd, GW_OWNER);
 }
 
+// The context code of a key message: set while Alt is held.
+bool IsAltDown(LPARAM lParam) { return (HIWORD(lParam) & KF_ALTDOWN) != 0; }
+
 bool IsPreTranslatedMouse(UINT message) {
     switch (message) {
         case WM_LBUTTONDOWN:
@@ -237,6 +240,10 @@ platform::WindowId Win32Ui::FocusedWindow() {
     return 0;
 }
 
+// The skin gives the tip up to 64 bytes, that is at most 64 UTF-16 units: the
+// record of version 2 and later holds 127 and a terminator, so none is cut here.
+static_assert(sizeof(NOTIFYICONDATAW::szTip) / sizeof(WCHAR) > 64, "the tray tip holds 64 bytes of text whole");
+
 bool Win32Ui::AddTrayIcon(platform::WindowId owner, int iconId, const std::string& tipUtf8) {
     HWND hwnd = HwndOf(owner);
     if (!hwnd) return false;
@@ -319,9 +326,12 @@ void Win32Ui::EndModal(platform::Window& window) {
 }
 
 // Keys and mouse input are offered to the window they are for, then its
-// parents and owners; the first that takes one ends the walk.
+// parents and owners; the first that takes one ends the walk. System keys
+// pressed with Alt (Alt+F4, Alt+Space) are not offered: they keep their default
+// handling, so Alt+F4 reaches the window's close path. F10 alone also comes as
+// a system key, and is a function key like the others.
 bool Win32Ui::PreTranslate(MSG& message) {
-    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
+    if (message.message == WM_KEYDOWN || (message.message == WM_SYSKEYDOWN && !IsAltDown(message.lParam))) {
         const platform::KeyEvent key = ToKeyEvent(message.wParam);
         for (HWND hwnd = message.hwnd; hwnd;) {
             HWND next = NextInChain(hwnd);

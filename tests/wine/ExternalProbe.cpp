@@ -81,6 +81,8 @@ public:
     void Run() {
         CheckNames();
         CheckCommands();
+        CheckCallKinds();
+        CheckClose();
     }
 
 private:
@@ -92,13 +94,21 @@ private:
         return id;
     }
 
-    HRESULT Call(const wchar_t* name, Arguments& arguments) {
+    // kind: how script reached the name; a property write names its value
+    // DISPID_PROPERTYPUT, as the engine does.
+    HRESULT Call(const wchar_t* name, Arguments& arguments, WORD kind = DISPATCH_METHOD, VARTYPE* resultType = nullptr) {
         DISPPARAMS params = arguments.Params();
+        DISPID put = DISPID_PROPERTYPUT;
+        if (kind == DISPATCH_PROPERTYPUT) {
+            params.rgdispidNamedArgs = &put;
+            params.cNamedArgs = 1;
+        }
         VARIANT result;
         ::VariantInit(&result);
         UINT argumentError = 0;
-        const HRESULT hr = m_external.Invoke(IdOf(name), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
-                                             &result, nullptr, &argumentError);
+        const HRESULT hr =
+            m_external.Invoke(IdOf(name), IID_NULL, LOCALE_USER_DEFAULT, kind, &params, &result, nullptr, &argumentError);
+        if (resultType) *resultType = V_VT(&result);
         ::VariantClear(&result);
         return hr;
     }
@@ -174,7 +184,45 @@ private:
             m_external.Invoke(4242, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
         m_report.Check(stray != S_OK && m_dialog.GetWindow() && m_dialog.GetWindow()->IsVisible(),
                        "odd calls (no arguments, command 99, an unknown id) leave the game window running");
+    }
 
+    // Pages written for the product may touch a name without calling it
+    // (`if (external.getNewMsg)`): whatever the call kind, the action runs and
+    // script reads undefined.
+    void CheckCallKinds() {
+        struct Case {
+            WORD kind;
+            const char* how;
+            const wchar_t* name;
+            const wchar_t* data;  // with JsCallClient: command 6 with this title text
+        };
+        const Case cases[] = {
+            {DISPATCH_PROPERTYGET, "a property read", L"JsCallClient", L"read"},
+            {DISPATCH_METHOD | DISPATCH_PROPERTYGET, "a call or a read", L"JsCallClient", L"either"},
+            {DISPATCH_PROPERTYGET, "a property read", L"getNewMsg", nullptr},
+            {DISPATCH_PROPERTYGET, "a property read", L"Ri360Ziva", nullptr},
+            {DISPATCH_PROPERTYGET, "a property read", L"getGsName", L"GM"},
+            {DISPATCH_PROPERTYPUT, "a property write", L"getGsName", L"GM"},
+        };
+        const std::string title = m_dialog.GetSkinConfig().GetGlobals().title;
+        for (const Case& c : cases) {
+            Arguments arguments;
+            const bool titled = c.data && std::wstring(c.name) == L"JsCallClient";
+            if (titled) arguments.Text(L"6");
+            if (c.data) arguments.Text(c.data);
+            VARTYPE resultType = VT_ILLEGAL;
+            const HRESULT hr = Call(c.name, arguments, c.kind, &resultType);
+            bool ran = hr == S_OK && resultType == VT_EMPTY;
+            std::string what = Narrow(c.name) + " as " + c.how + " is answered, undefined to script";
+            if (titled) {
+                ran = ran && m_dialog.GetTitleText() == title + "-" + Narrow(c.data);
+                what = Narrow(c.name) + "(\"6\", text) as " + c.how + " sets the title";
+            }
+            m_report.Check(ran, what + (ran ? "" : " (HRESULT " + Hex32(static_cast<unsigned long>(hr)) + ")"));
+        }
+    }
+
+    void CheckClose() {
         Arguments close;
         close.Text(L"1");
         m_report.Check(Call(L"JsCallClient", close) == S_OK, "JsCallClient(\"1\") is answered");
@@ -188,6 +236,12 @@ private:
             out += digits;
         }
         return out;
+    }
+
+    static std::string Hex32(unsigned long value) {
+        char digits[12];
+        std::snprintf(digits, sizeof digits, "%08lx", value);
+        return digits;
     }
 
     static std::string Narrow(const wchar_t* text) {
