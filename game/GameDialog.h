@@ -215,6 +215,7 @@ private:
     platform::Placement CurrentPlacement() const;
     // Whether a screen point lies on a visible toolbar button.
     bool IsOverButton(platform::Point screen) const;
+    int GmIconPartWidth(const GameButtonEntry& entry, int charWidth) const;
     // Where the page goes in the current mode, in the window's client area.
     platform::Rect PageArea() const;
     // One of this window's own windows by id (null: another window's).

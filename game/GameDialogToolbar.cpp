@@ -339,6 +339,17 @@ void CGameDialog::SkinGmButton(bool lit) {
     if (button->GetWindow()) button->GetWindow()->Invalidate();
 }
 
+// The GM button's picture was drawn to hold its own title; the rest of it
+// (an icon, say) keeps its width whatever name the page gives.
+int CGameDialog::GmIconPartWidth(const GameButtonEntry& entry, int charWidth) const {
+    const std::vector<GamePicEntry>& pics = m_skin.GetGamePics();
+    const long long index = static_cast<long long>(entry.image) - 1;
+    if (index < 0 || index >= static_cast<long long>(pics.size())) return 0;
+    const int pictureWidth = std::clamp(pics[static_cast<std::size_t>(index)].width, 0, m_style.width);
+    const long long titleChars = static_cast<long long>(m_platform.GetText().AnsiToUtf16(entry.title).size());
+    return static_cast<int>(std::clamp<long long>(pictureWidth - titleChars * charWidth, 0, pictureWidth));
+}
+
 void CGameDialog::ShowGmName(const std::u16string& name) {
     if (!m_gmChat) return;
     std::string oem;
@@ -351,7 +362,7 @@ void CGameDialog::ShowGmName(const std::u16string& name) {
     platform::CustomView* view = button ? button->GetWindow() : nullptr;
     if (!entry || !view) return;
     view->SetText(oem);
-    const int width = view->MaxCharWidth() * static_cast<int>(name.size());
+    const int width = GmIconPartWidth(*entry, view->MaxCharWidth()) + view->MaxCharWidth() * static_cast<int>(name.size());
     // The button keeps its right edge and grows or shrinks to the left, also
     // when the page names the GM again.
     entry->x = ClampedSum(entry->x, static_cast<long long>(entry->width) - width);

@@ -144,6 +144,8 @@ TEST_F(GameCallbackTest, WithoutAGameWindowCallsDoNothing) {
     EXPECT_TRUE(fake.ui.endedModals.empty());
 }
 
+// The picture (40 wide) holds its title "GM" (2 x 12) and a 16-pixel icon part
+// that stays whatever the name.
 TEST_F(GameCallbackTest, GmNameShowsTheButtonSizedToTheNameKeepingItsRightEdge) {
     Start([&](CGameDialog& d) {
         fake::FakeCustomView* button = Button(14);
@@ -156,15 +158,15 @@ TEST_F(GameCallbackTest, GmNameShowsTheButtonSizedToTheNameKeepingItsRightEdge) 
         const std::string oem = "GM\xE5\xB0\x8F\xE6\x98\x8E";
         EXPECT_EQ(d.m_gmChat->GetWindow()->GetText(), oem);
         EXPECT_EQ(button->text, oem);
-        EXPECT_EQ(entry->width, 48);
-        EXPECT_EQ(entry->x, rightEdge - 48);
+        EXPECT_EQ(entry->width, 16 + 48);
+        EXPECT_EQ(entry->x, rightEdge - 64);
         EXPECT_TRUE(button->visible);
-        EXPECT_EQ(button->rect, platform::Rect::FromSize(1920 + rightEdge - 48, 4, 48, kButtonHeight));
+        EXPECT_EQ(button->rect, platform::Rect::FromSize(1920 + rightEdge - 64, 4, 64, kButtonHeight));
 
         // Named again: the right edge stays.
         Call(d, u"getGsName", {Str(u"Zo")});
-        EXPECT_EQ(entry->width, 24);
-        EXPECT_EQ(entry->x, rightEdge - 24);
+        EXPECT_EQ(entry->width, 16 + 24);
+        EXPECT_EQ(entry->x, rightEdge - 40);
 
         // Not a string, or too long: only the flag changes.
         d.m_gmChatHidden = true;
@@ -173,7 +175,7 @@ TEST_F(GameCallbackTest, GmNameShowsTheButtonSizedToTheNameKeepingItsRightEdge) 
         Call(d, u"getGsName", {Str(std::u16string(256, u'n'))});
         EXPECT_FALSE(d.m_gmChatHidden);
         EXPECT_EQ(button->text, "Zo");
-        EXPECT_EQ(entry->width, 24);
+        EXPECT_EQ(entry->width, 16 + 24);
     });
 }
 
