@@ -9,6 +9,7 @@
 #include "game/GameDialog.h"
 #include "game/ServiceText.h"
 #include "game/GameDialogCallback.h"
+#include "game/GameDomain.h"
 #include "game/GmChatWnd.h"
 #include "game/PlatformService.h"
 #include "skin/FixedText.h"
@@ -144,7 +145,7 @@ void CGameDialog::CreateGmChat() {
 void CGameDialog::OnDocumentComplete(int controlId, platform::DocumentId document, const std::string& url, bool) {
     if (controlId != kBrowserId || !m_browser || !m_browser->GetWindow()) return;
     platform::WebView* view = m_browser->GetWindow();
-    if (url.find(m_gameDomain) != std::string::npos) {
+    if (GameDomain::Contains(m_gameDomain, url)) {
         // Page or frame: the last game document to complete takes the calls.
         m_page.SetDocument(view, document);
         m_browser->SetWidth(m_browserRect.Width());
