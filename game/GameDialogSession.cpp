@@ -138,7 +138,8 @@ bool CGameDialog::CreateLogo() {
 }
 
 void CGameDialog::CreateGmChat() {
-    auto chat = std::make_unique<CGmChatWnd>(*this, std::make_unique<GameDialogCallback>(m_locator));
+    auto chat = std::make_unique<CGmChatWnd>(
+        *this, std::make_unique<GameDialogCallback>(m_locator, GameDialogCallback::Owner::GmChatPage));
     if (chat->Create(m_workArea)) m_gmChat = std::move(chat);
 }
 

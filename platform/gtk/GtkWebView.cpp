@@ -447,7 +447,7 @@ void GtkWebView::External(platform::DocumentId document, JSCValue* message, WebK
         return;
     }
     ReplyDone(reply, message);
-    external->Invoke(name, arguments);  // may end this view: nothing follows
+    external->Invoke(platform::ScriptCaller{}, name, arguments);  // may end this view: nothing follows
 }
 
 void GtkWebView::CallResult(platform::DocumentId document, JSCValue* message) {

@@ -52,7 +52,8 @@ function overflow() {
 class TestExternal : public platform::ScriptExternal {
 public:
     bool HasName(const std::u16string& name) const override { return names.count(name) > 0; }
-    void Invoke(const std::u16string& name, const std::vector<ScriptValue>& arguments) override {
+    void Invoke(const platform::ScriptCaller&, const std::u16string& name,
+                const std::vector<ScriptValue>& arguments) override {
         calls.emplace_back(name, arguments);
     }
     std::set<std::u16string> names{u"JsCallClient", u"getGsName", u"getNewMsg", u"Ri360Ziva"};
