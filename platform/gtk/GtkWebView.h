@@ -49,11 +49,11 @@ std::unique_ptr<GtkWebView> CreateGtkWebView(const platform::ChildSpec& spec, pl
 // UI handler, after HasName, with the document's address as the caller. They
 // are not synchronous for the page: the call returns before the host has run it.
 //
-// CallFunction runs a call of the top document in its frame directly and a
-// frame's through a router in an isolated world of the top frame, which posts
-// it to the frame's document, which runs it and posts the outcome back; the
-// caller waits in a nested main loop (bounded by kCallTimeoutMs), so events
-// go on being dispatched meanwhile, and calls the page makes to the host
+// CallFunction hands a call of the top document to its bridge directly and a
+// frame's through a router in the top frame's bridge world, which posts it to
+// the frame's bridge, which runs it in the page's world and posts the outcome
+// back; the caller waits in a nested main loop (bounded by kCallTimeoutMs), so
+// events go on being dispatched meanwhile, and calls the page makes to the host
 // during it are handled at once. Names and arguments are in the skin's code
 // page and never become script text.
 class GtkWebView : public platform::WebView {
