@@ -1,6 +1,10 @@
 #include "browser/WebUIController.h"
 
-void CWebUIController::Connect(platform::WebView* browser) { m_connectedBrowser = browser; }
+void CWebUIController::Connect(platform::WebView* browser) {
+    if (m_connectedBrowser) m_connectedBrowser->SetDefaultUiHandler(nullptr);
+    m_connectedBrowser = browser;
+    if (m_connectedBrowser) m_connectedBrowser->SetDefaultUiHandler(this);
+}
 
 bool CWebUIController::InstallOnDocument(platform::DocumentId document) {
     if (!m_connectedBrowser || document == platform::kNoDocument) return false;

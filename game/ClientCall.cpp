@@ -1,10 +1,18 @@
 #include "game/ClientCall.h"
 
-void ClientCall::Invoke(const std::u16string& name, const std::vector<platform::ScriptValue>& arguments) {
+void ClientCall::Invoke(const platform::ScriptCaller& caller, const std::u16string& name,
+                        const std::vector<platform::ScriptValue>& arguments) {
     const int id = GetIdOfName(name);
-    if (id != kUnknownName) InvokeId(id, arguments);
+    if (id == kUnknownName) return;
+    if (!AcceptsCaller(caller)) {
+        if (m_refusalLog) m_refusalLog(caller, name);
+        return;
+    }
+    InvokeId(id, arguments);
 }
 
 int ClientCall::GetIdOfName(const std::u16string&) const { return kUnknownName; }
 
 bool ClientCall::InvokeId(int, const std::vector<platform::ScriptValue>&) { return false; }
+
+bool ClientCall::AcceptsCaller(const platform::ScriptCaller&) const { return true; }

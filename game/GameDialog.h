@@ -48,10 +48,10 @@ public:
     static constexpr int kHotKeyId = 0;
     // The title band is wiped with this colour before the title is drawn.
     static constexpr platform::Color kTitleBackground = 0x000B0752;
-    // The part of every address that marks the game's own pages, unless the
-    // skin names another ("gameDomain").
+    // The host suffix that marks the game's own pages, unless the skin names
+    // another ("gameDomain"); see GameDomain::Contains.
     static constexpr const char* kDefaultGameDomain = ".velmoraquillon.com";
-    // Pages of the local test network are attached as well.
+    // Pages of the local test network are attached as well (anywhere in the address).
     static constexpr const char* kLocalNetwork = "192.168.1";
     // Start with the system: the program's own key (the value has the same name)
     // and the entry the system starts at log-on.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "browser/WebBrowserEx.h"
+#include "game/GameDomain.h"
 #include "game/GmChatWnd.h"
 #include "game/ServiceText.h"
 #include "skin/FixedText.h"
@@ -35,6 +36,17 @@ int GameDialogCallback::GetIdOfName(const std::u16string& name) const {
     if (name == u"getNewMsg") return kGetNewMsg;
     if (name == u"Ri360Ziva") return kRi360Ziva;
     return kUnknownName;
+}
+
+bool GameDialogCallback::AcceptsCaller(const platform::ScriptCaller& caller) const {
+    CGameDialog* dialog = m_locator ? m_locator() : nullptr;
+    if (!dialog) return false;  // nothing to act on anyway
+    if (dialog->GetSkinConfig().GetGlobals().externalAnyOrigin == 1 || !caller.identified) return true;
+    // A sandboxed frame keeps its address but has no origin of its own.
+    if (caller.opaqueOrigin) return false;
+    if (GameDomain::Contains(dialog->GetGameDomain(), caller.url)) return true;
+    return m_owner == Owner::GmChatPage && dialog->m_gmChat &&
+           GameDomain::SameOrigin(caller.url, dialog->m_gmChat->GetPageAddress());
 }
 
 bool GameDialogCallback::InvokeId(int dispatchId, const std::vector<ScriptValue>& arguments) {

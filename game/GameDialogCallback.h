@@ -7,9 +7,16 @@
 #include "game/GameDialog.h"
 
 // window.external of the game page and of the GM chat page. Every call acts on
-// the game window, whichever page made it; the object holds no state.
+// the game window, whichever page made it; the object holds no state. Only the
+// game's own documents (host in the game domain) and, for the GM chat window's
+// object, the chat page's origin may drive the client, unless the skin says
+// "externalAnyOrigin=1": an advertisement frame or a page the game links to
+// must not close or retitle the window.
 class GameDialogCallback : public ClientCall {
 public:
+    // Whose window.external the object is.
+    enum class Owner { GamePage, GmChatPage };
+
     static constexpr int kJsCallClient = 100;
     static constexpr int kGetGsName = 101;
     static constexpr int kGetNewMsg = 102;
@@ -18,10 +25,13 @@ public:
     // terminator included.
     static constexpr std::size_t kMaxDataBytes = 256;
 
-    explicit GameDialogCallback(GameDialogLocator locator) : m_locator(std::move(locator)) {}
+    explicit GameDialogCallback(GameDialogLocator locator, Owner owner = Owner::GamePage)
+        : m_locator(std::move(locator)), m_owner(owner) {}
 
     int GetIdOfName(const std::u16string& name) const override;
     bool InvokeId(int dispatchId, const std::vector<platform::ScriptValue>& arguments) override;
+    // A caller the backend cannot name yet is let through, as before such checks.
+    bool AcceptsCaller(const platform::ScriptCaller& caller) const override;
 
     // The command number of a script value: VT_INT and VT_UINT give their
     // value, a string its leading decimal number, anything else (script numbers
@@ -37,4 +47,5 @@ private:
     void SetTitle(CGameDialog& dialog, const std::string& text);
 
     GameDialogLocator m_locator;
+    Owner m_owner;
 };

@@ -9,6 +9,7 @@
 #include "game/GameDialog.h"
 #include "game/ServiceText.h"
 #include "game/GameDialogCallback.h"
+#include "game/GameDomain.h"
 #include "game/GmChatWnd.h"
 #include "game/PlatformService.h"
 #include "skin/FixedText.h"
@@ -137,14 +138,15 @@ bool CGameDialog::CreateLogo() {
 }
 
 void CGameDialog::CreateGmChat() {
-    auto chat = std::make_unique<CGmChatWnd>(*this, std::make_unique<GameDialogCallback>(m_locator));
+    auto chat = std::make_unique<CGmChatWnd>(
+        *this, std::make_unique<GameDialogCallback>(m_locator, GameDialogCallback::Owner::GmChatPage));
     if (chat->Create(m_workArea)) m_gmChat = std::move(chat);
 }
 
 void CGameDialog::OnDocumentComplete(int controlId, platform::DocumentId document, const std::string& url, bool) {
     if (controlId != kBrowserId || !m_browser || !m_browser->GetWindow()) return;
     platform::WebView* view = m_browser->GetWindow();
-    if (url.find(m_gameDomain) != std::string::npos) {
+    if (GameDomain::Contains(m_gameDomain, url)) {
         // Page or frame: the last game document to complete takes the calls.
         m_page.SetDocument(view, document);
         // Whatever the mode, the page fills the area that mode gives it.

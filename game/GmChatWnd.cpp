@@ -63,6 +63,7 @@ bool CGmChatWnd::SetUp() {
 
     const std::string address = RequestChatAddress();
     if (address.empty()) return true;
+    m_pageAddress = address;
     m_chatBrowser->Navigate("about:blank");
     m_chatBrowser->SetExternalDispatch(m_chatCallback.get());
     m_chatBrowser->AttachUIController(false);

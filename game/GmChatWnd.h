@@ -51,6 +51,10 @@ public:
     // The page reported a new message: the game window flashes its GM button.
     void NotifyNewMessage();
 
+    // What the chat page reaches as window.external.
+    platform::ScriptExternal* GetCallback() const { return m_chatCallback.get(); }
+    // The chat page's address as the service gave it; empty before it is known.
+    const std::string& GetPageAddress() const { return m_pageAddress; }
     // Why the chat page address could not be had (empty: no such failure).
     const std::string& GetAddressError() const { return m_addressError; }
     // The window's size for the game window's page size and border.
@@ -82,4 +86,5 @@ private:
     std::unique_ptr<CxSkinButton> m_closeButton;
     std::unique_ptr<CWebBrowserEx> m_chatBrowser;
     std::string m_addressError;
+    std::string m_pageAddress;
 };

@@ -4,6 +4,7 @@
 
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
+#include "game/GameDomain.h"
 #include "game/PlatformService.h"
 #include "game/ServiceText.h"
 #include "skin/FixedText.h"
@@ -55,8 +56,10 @@ std::string AsSingleArgument(const std::string& address) {
     return argument;
 }
 
-// The entries the service answered with, in its order; bad entries are left out.
-std::vector<ServerEntry> ParseServers(platform::TextCodec& codec, const Json::Value& root) {
+// The entries the service answered with, in its order; bad entries are left out,
+// and so are servers outside the game domain: their pages would never be shown.
+std::vector<ServerEntry> ParseServers(platform::TextCodec& codec, const Json::Value& root,
+                                      const std::string& gameDomain) {
     std::vector<ServerEntry> servers;
     if (!root.isObject()) return servers;
     const Json::Value& status = root["errno"];
@@ -70,6 +73,7 @@ std::vector<ServerEntry> ParseServers(platform::TextCodec& codec, const Json::Va
         std::string address;
         if (!ServiceTextToOem(codec, item["name"].asString(), name) || name.empty()) continue;
         if (!ServiceTextToOem(codec, item["url"].asString(), address) || !IsWebAddress(address)) continue;
+        if (!GameDomain::Contains(gameDomain, address)) continue;
         ServerEntry entry;
         CopyFixedText(entry.name, name.c_str());
         CopyFixedText(entry.address, address.c_str());
@@ -171,7 +175,7 @@ void CSERVERLISTDLG::FillServerList() {
     const ServiceAnswer answer = FetchServiceJson(
         m_platform.GetHttp(), BuildSignedAddress(m_owner->GetSkinConfig().GetGlobals(), PlatformService::kServerList));
     if (answer.status != ServiceAnswer::Status::Ok) return;
-    std::vector<ServerEntry> arrived = ParseServers(m_platform.GetText(), answer.root);
+    std::vector<ServerEntry> arrived = ParseServers(m_platform.GetText(), answer.root, m_owner->GetGameDomain());
 
     // The sorted list decides each entry's place; following it with the arrival
     // numbers and reordering once keeps m_servers in step without moving whole

@@ -22,6 +22,15 @@ struct ScriptValue {
     static ScriptValue Real(double d) { ScriptValue v; v.type = Type::R8; v.real = d; return v; }
 };
 
+// The document a window.external call comes from, as the engine (never the
+// page) tells it, so that the object can decide whom it obeys.
+struct ScriptCaller {
+    // False: the backend cannot tell the calling document yet (url is empty).
+    bool identified = false;
+    std::string url;            // the calling document's address
+    bool opaqueOrigin = false;  // a sandboxed document: its address is not its origin
+};
+
 // The object page script reaches as window.external. Arguments come in script
 // order (the first script argument first).
 class ScriptExternal {
@@ -29,7 +38,8 @@ public:
     virtual ~ScriptExternal() = default;
     // Exact, case-sensitive; false: the page's call fails.
     virtual bool HasName(const std::u16string& name) const = 0;
-    virtual void Invoke(const std::u16string& name, const std::vector<ScriptValue>& arguments) = 0;
+    virtual void Invoke(const ScriptCaller& caller, const std::u16string& name,
+                        const std::vector<ScriptValue>& arguments) = 0;
 };
 
 }  // namespace platform

@@ -72,6 +72,10 @@ public:
                                           const std::vector<std::string>& arguments) = 0;
     // Whether the document has a script engine to call into.
     virtual bool HasScript(DocumentId document) const = 0;
+    // The handler the documents still to come will get (null: none). An engine
+    // that decides at a document's start what its script finds (window.external)
+    // asks it then; one that asks each document's handler later ignores this.
+    virtual void SetDefaultUiHandler(DocHostUiHandler* /*handler*/) {}
 };
 
 }  // namespace platform

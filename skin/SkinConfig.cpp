@@ -129,6 +129,7 @@ void SkinConfig::ParseGlobals(int& linkCount) {
     CopyFixedText(g.updatePublisher, GetText(kGlobal, "updatePublisher", ""));
     CopyFixedText(g.updatePublicKey, GetText(kGlobal, "updatePublicKey", ""));
     g.webCompositing = GetInt(kGlobal, "webCompositing", 1);
+    g.externalAnyOrigin = GetInt(kGlobal, "externalAnyOrigin", 0);
 
     const IntKey placeKeys[] = {
         {"port", &g.port, 80}, {"logx", &g.logx, 0}, {"logy", &g.logy, 0},

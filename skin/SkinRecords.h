@@ -40,6 +40,9 @@ struct GlobalSettings {
     // (less memory and a faster start; no WebGL, 3D transforms drawn flat).
     // Anything else: the engine decides.
     int webCompositing = 1;
+    // 1: window.external obeys any page; anything else: only the game domain's
+    // documents and the GM chat page.
+    int externalAnyOrigin = 0;
 };
 
 struct LinkEntry {

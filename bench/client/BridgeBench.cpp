@@ -59,7 +59,8 @@ public:
 
     bool HasName(const std::u16string& name) const override { return name == u"JsCallClient"; }
 
-    void Invoke(const std::u16string&, const std::vector<platform::ScriptValue>& arguments) override {
+    void Invoke(const platform::ScriptCaller&, const std::u16string&,
+                const std::vector<platform::ScriptValue>& arguments) override {
         const gint64 now = g_get_monotonic_time();
         long n = -1;
         if (arguments.size() == 2 && arguments[1].type == platform::ScriptValue::Type::Bstr) {

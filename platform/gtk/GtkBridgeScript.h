@@ -2,23 +2,40 @@
 
 // The script side of the web view's bridge. Nothing is ever spliced into these
 // texts: values reach them as call arguments or as posted messages.
+//
+// Two halves per document. The bridge proper runs in an isolated script world:
+// the page's script cannot see its variables, its key or its message channel,
+// nor change the built-ins it uses, so whatever reaches the host on the channel
+// (which document, its address, its calls) comes from the bridge, never from
+// the page. The page-world half only carries what must happen in the page's own
+// world, by synchronous DOM events on the document: window.external calls to
+// the bridge, and the host's calls of page functions from it.
 namespace platform::gtk::bridge {
 
-// The script message channel, window.webkit.messageHandlers.<kChannel>.
+// The script message channel, window.webkit.messageHandlers.<kChannel>, in the
+// isolated world only.
 inline constexpr const char* kChannel = "qvBridge";
-// The isolated script world the router runs in, out of the pages' reach.
-inline constexpr const char* kRouterWorld = "qvBridgeRouter";
+// The isolated script world of the bridge and of the router.
+inline constexpr const char* kWorld = "qvBridge";
 
-// Runs at the start of every document, in every frame. It gives the document a
-// secret key, announces it ("hello" with the address and origin), defines
-// window.external with exactly the four names (each call posts "external"
-// with the typed arguments; a refusal is written to the console), reports the
-// document's load and its end ("load", "gone"), and runs the calls the host
-// makes: a frame's come from the router (a "message" carrying its key) and are
-// answered by posting "result"; the top document's come through
-// qvBridgeTopCall (kTopCallFunction) and return the result.
-// Values are tagged: s string, i 32-bit integer, r other number, b boolean,
-// n null, u undefined, o anything else.
+// What one document may have on its way to the host at once, and what one
+// window.external call may carry (its arguments as JSON text, in UTF-16 units).
+inline constexpr int kMaxPendingCalls = 64;
+inline constexpr int kMaxPendingUnits = 1 << 20;
+inline constexpr int kMaxCallUnits = 64 * 1024;
+inline constexpr int kMaxArguments = 16;
+
+// The isolated half, at the start of every document in every frame. It gives
+// the document a secret key, announces it ("hello" with the address, origin and
+// whether it is the top one), reports its load and its end ("load", "gone"),
+// forwards the page's window.external calls ("external" with the typed
+// arguments and the document's address) within the bounds above, and runs the
+// calls the host makes: a frame's come from the router (a "message" carrying
+// its key) and are answered by posting "result"; the top document's come
+// through qvBridgeTopCall (kTopCallFunction) and return the result.
+// Values are tagged: s string, i 32-bit integer, r other number (a text for
+// NaN and the infinities, which JSON lacks), b boolean, n null, u undefined,
+// o anything else.
 inline constexpr const char* kDocumentScript = R"JS((function () {
   'use strict';
   var handlers = window.webkit && window.webkit.messageHandlers;
@@ -28,87 +45,182 @@ inline constexpr const char* kDocumentScript = R"JS((function () {
   var words = new Uint32Array(4);
   window.crypto.getRandomValues(words);
   var key = [words[0], words[1], words[2], words[3]].map(function (n) { return n.toString(16); }).join('.');
+  var MAX_PENDING = 64, MAX_PENDING_UNITS = 1048576, MAX_CALL_UNITS = 65536, MAX_ARGUMENTS = 16;
+  var pending = 0, pendingUnits = 0;
 
-  function tag(value) {
-    switch (typeof value) {
-      case 'string': return { t: 's', v: value };
-      case 'number':
-        return Number.isInteger(value) && value >= -2147483648 && value <= 2147483647
-          ? { t: 'i', v: value } : { t: 'r', v: value };
-      case 'bigint': return { t: 'r', v: Number(value) };
-      case 'boolean': return { t: 'b', v: value };
-      case 'undefined': return { t: 'u' };
-      default: return value === null ? { t: 'n' } : { t: 'o' };
-    }
-  }
   function send(message) {
     message.key = key;
     return postToHost(message);
   }
-
-  var external = Object.create(null);
-  ['JsCallClient', 'getGsName', 'getNewMsg', 'Ri360Ziva'].forEach(function (name) {
-    external[name] = function () {
-      var args = [];
-      for (var i = 0; i < arguments.length; i++) args.push(tag(arguments[i]));
-      var reply = send({ kind: 'external', name: name, args: args });
-      if (reply && typeof reply.then === 'function') {
-        reply.then(null, function (error) {
-          console.warn('window.external.' + name + ': ' + (error && error.message ? error.message : error));
-        });
-      }
-    };
-  });
-  Object.freeze(external);
-  try {
-    Object.defineProperty(window, 'external', { value: external, enumerable: true, configurable: false, writable: false });
-  } catch (e) {
-    console.warn('window.external could not be defined: ' + e);
+  function warn(text) { console.warn('window.external: ' + text); }
+  function revive(tagged) {
+    if (!tagged || typeof tagged !== 'object') return { t: 'u' };
+    if (tagged.t === 'r' && typeof tagged.v === 'string') return { t: 'r', v: Number(tagged.v) };
+    return tagged;
   }
 
-  function callGlobal(name, args) {
-    var target;
-    try {
-      if (!(name in window)) return { status: 'unknown' };
-      target = window[name];
-    } catch (e) {
-      return { status: 'failed', message: String(e) };
+  function forward(text) {
+    if (typeof text !== 'string') return;
+    if (text.length > MAX_CALL_UNITS) return warn('a call too large was refused');
+    if (pending >= MAX_PENDING || pendingUnits + text.length > MAX_PENDING_UNITS) {
+      return warn('too many calls waiting: one was dropped');
     }
-    if (typeof target !== 'function') return { status: 'failed', message: 'not a function' };
-    try {
-      return { status: 'ok', value: tag(target.apply(window, args)) };
-    } catch (e) {
-      return { status: 'failed', message: String(e && e.message ? e.message : e) };
+    var call;
+    try { call = JSON.parse(text); } catch (e) { return; }
+    if (!call || typeof call.name !== 'string' || !Array.isArray(call.args)) return;
+    if (call.args.length > MAX_ARGUMENTS) return warn('too many arguments: the call was refused');
+    pending++;
+    pendingUnits += text.length;
+    var size = text.length;
+    var done = function () { pending--; pendingUnits -= size; };
+    var reply = send({ kind: 'external', name: call.name, args: call.args.map(revive), url: location.href });
+    if (reply && typeof reply.then === 'function') {
+      reply.then(done, function (error) {
+        done();
+        warn(call.name + ': ' + (error && error.message ? error.message : error));
+      });
+    } else {
+      done();
     }
   }
+  document.addEventListener('qvbridge-external', function (event) { forward(event.detail); }, true);
 
-  // The host calls the top document straight from the page's world (a hop
-  // through the router and postMessage costs a task per call). Only this
-  // document's key opens it: a call meant for a document now gone is refused.
+  // A page function, run by the page-world half; its { status, value } answer.
+  function callPage(name, args) {
+    var answer = null;
+    var listener = function (event) { if (typeof event.detail === 'string') answer = event.detail; };
+    document.addEventListener('qvbridge-result', listener, true);
+    try {
+      document.dispatchEvent(new CustomEvent('qvbridge-call', { detail: JSON.stringify({ name: name, args: args }) }));
+    } finally {
+      document.removeEventListener('qvbridge-result', listener, true);
+    }
+    var result = null;
+    try { result = answer === null ? null : JSON.parse(answer); } catch (e) {}
+    if (!result || typeof result !== 'object' || typeof result.status !== 'string') {
+      return { status: 'failed', message: 'no answer' };
+    }
+    return { status: result.status, value: revive(result.value) };
+  }
+
   if (window === window.top) {
     Object.defineProperty(window, 'qvBridgeTopCall', {
       value: function (callKey, name, count, args) {
         if (callKey !== key) return { status: 'gone' };
         var list = [];
         for (var a = 0; a < count; a++) list.push(String(args[String(a)]));
-        return callGlobal(String(name), list);
+        return callPage(String(name), list);
       }
     });
   }
 
   window.addEventListener('message', function (event) {
     var data = event.data;
-    if (!data || typeof data !== 'object' || data.qvBridgeCall !== key) return;
+    if (!data || typeof data !== 'object' || data.qvBridgeCall !== key || event.source !== window.top) return;
     event.stopImmediatePropagation();
     var args = Array.isArray(data.args) ? data.args.map(String) : [];
-    var result = callGlobal(String(data.name), args);
+    var result = callPage(String(data.name), args);
     result.kind = 'result';
     result.id = data.id;
     send(result);
   }, true);
   window.addEventListener('load', function () { send({ kind: 'load', url: location.href }); });
   window.addEventListener('pagehide', function () { send({ kind: 'gone' }); });
-  send({ kind: 'hello', url: location.href, top: window === window.top, origin: String(self.origin || location.origin) });
+  send({ kind: 'hello', url: location.href, top: window === window.top, origin: String(self.origin) });
+})();)JS";
+
+// The page-world half that runs page functions for the bridge, in every
+// document. It keeps its own references to the built-ins it needs, taken
+// before the page's script runs.
+inline constexpr const char* kPageCallScript = R"JS((function () {
+  'use strict';
+  var doc = document;
+  var listen = EventTarget.prototype.addEventListener;
+  var dispatch = EventTarget.prototype.dispatchEvent;
+  var Custom = CustomEvent;
+  var stringify = JSON.stringify, parse = JSON.parse;
+  var isInteger = Number.isInteger, isFinite = Number.isFinite;
+  function tag(value) {
+    switch (typeof value) {
+      case 'string': return { t: 's', v: value };
+      case 'number':
+        if (isInteger(value) && value >= -2147483648 && value <= 2147483647) return { t: 'i', v: value };
+        return isFinite(value) ? { t: 'r', v: value } : { t: 'r', v: String(value) };
+      case 'bigint': return { t: 'r', v: String(value) };
+      case 'boolean': return { t: 'b', v: value };
+      case 'undefined': return { t: 'u' };
+      default: return value === null ? { t: 'n' } : { t: 'o' };
+    }
+  }
+  function callGlobal(name, args) {
+    var target;
+    try {
+      if (!(name in window)) return { status: 'unknown' };
+      target = window[name];
+    } catch (e) {
+      return { status: 'failed' };
+    }
+    if (typeof target !== 'function') return { status: 'failed' };
+    try {
+      return { status: 'ok', value: tag(target.apply(window, args)) };
+    } catch (e) {
+      return { status: 'failed' };
+    }
+  }
+  listen.call(doc, 'qvbridge-call', function (event) {
+    var call;
+    try { call = parse(event.detail); } catch (e) { return; }
+    if (!call || typeof call.name !== 'string' || !Array.isArray(call.args)) return;
+    var answer = callGlobal(call.name, call.args);
+    dispatch.call(doc, new Custom('qvbridge-result', { detail: stringify(answer) }));
+  }, true);
+})();)JS";
+
+// The page-world window.external: exactly the four names, only in views whose
+// host offers an external object. Each call hands its tagged arguments to the
+// bridge as JSON text; arguments too large are refused here, before any copy.
+inline constexpr const char* kPageExternalScript = R"JS((function () {
+  'use strict';
+  var doc = document;
+  var dispatch = EventTarget.prototype.dispatchEvent;
+  var Custom = CustomEvent;
+  var stringify = JSON.stringify;
+  var isInteger = Number.isInteger, isFinite = Number.isFinite;
+  var warn = console.warn.bind(console);
+  var MAX_CALL_UNITS = 65536, MAX_ARGUMENTS = 16;
+  function tag(value) {
+    switch (typeof value) {
+      case 'string': return { t: 's', v: value };
+      case 'number':
+        if (isInteger(value) && value >= -2147483648 && value <= 2147483647) return { t: 'i', v: value };
+        return isFinite(value) ? { t: 'r', v: value } : { t: 'r', v: String(value) };
+      case 'bigint': return { t: 'r', v: String(value) };
+      case 'boolean': return { t: 'b', v: value };
+      case 'undefined': return { t: 'u' };
+      default: return value === null ? { t: 'n' } : { t: 'o' };
+    }
+  }
+  var external = Object.create(null);
+  ['JsCallClient', 'getGsName', 'getNewMsg', 'Ri360Ziva'].forEach(function (name) {
+    external[name] = function () {
+      if (arguments.length > MAX_ARGUMENTS) return warn('window.external.' + name + ': too many arguments');
+      var args = [];
+      var units = 0;
+      for (var i = 0; i < arguments.length; i++) {
+        var tagged = tag(arguments[i]);
+        if (tagged.t === 's') units += tagged.v.length;
+        if (units > MAX_CALL_UNITS) return warn('window.external.' + name + ': arguments too large');
+        args.push(tagged);
+      }
+      dispatch.call(doc, new Custom('qvbridge-external', { detail: stringify({ name: name, args: args }) }));
+    };
+  });
+  Object.freeze(external);
+  try {
+    Object.defineProperty(window, 'external', { value: external, enumerable: true, configurable: false, writable: false });
+  } catch (e) {
+    warn('window.external could not be defined: ' + e);
+  }
 })();)JS";
 
 // The body of a function run in the top frame's isolated world with the
@@ -144,7 +256,7 @@ inline constexpr const char* kRouterFunction = R"JS(
   return sent;
 )JS";
 
-// The body of a function run in the top frame's page world with the
+// The body of a function run in the top frame's isolated world with the
 // arguments key, name, count and args (as for the router): the call of the
 // top document, whose result ({ status, value }) it returns.
 inline constexpr const char* kTopCallFunction = "return window.qvBridgeTopCall(key, name, count, args);";

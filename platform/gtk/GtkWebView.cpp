@@ -92,7 +92,7 @@ platform::ScriptValue FromTagged(JSCValue* tagged) {
 std::vector<platform::ScriptValue> TaggedList(JSCValue* list) {
     std::vector<platform::ScriptValue> values;
     if (!list || !jsc_value_is_array(list)) return values;
-    const double length = NumberProperty(list, "length");
+    const double length = std::min<double>(NumberProperty(list, "length"), bridge::kMaxArguments);
     for (guint i = 0; static_cast<double>(i) < length; ++i) {
         JSCValue* item = jsc_value_object_get_property_at_index(list, i);
         values.push_back(FromTagged(item));
@@ -137,9 +137,16 @@ GtkWebView::GtkWebView(GtkWidget* container, const platform::ChildSpec& spec, pl
     g_object_ref_sink(m_host);
     g_signal_connect(m_content, (std::string("script-message-with-reply-received::") + bridge::kChannel).c_str(),
                      G_CALLBACK(OnScriptMessage), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(m_content, bridge::kChannel, nullptr);
-    WebKitUserScript* script = webkit_user_script_new(bridge::kDocumentScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    // The channel exists in the bridge's own world only: page script cannot post on it.
+    webkit_user_content_manager_register_script_message_handler_with_reply(m_content, bridge::kChannel,
+                                                                           bridge::kWorld);
+    WebKitUserScript* script =
+        webkit_user_script_new_for_world(bridge::kDocumentScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge::kWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, script);
+    webkit_user_script_unref(script);
+    script = webkit_user_script_new(bridge::kPageCallScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, script);
     webkit_user_script_unref(script);
 
@@ -177,11 +184,12 @@ GtkWebView::~GtkWebView() {
     }
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_signal_handlers_disconnect_by_data(m_content, this);
-    webkit_user_content_manager_unregister_script_message_handler(m_content, bridge::kChannel);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, bridge::kChannel, bridge::kWorld);
     gtk_widget_destroy(m_host);
     g_object_unref(m_view);
     g_object_unref(m_host);
     if (m_noScrollBars) webkit_user_style_sheet_unref(m_noScrollBars);
+    if (m_externalScript) webkit_user_script_unref(m_externalScript);
     g_object_unref(m_content);
 }
 
@@ -219,7 +227,29 @@ bool GtkWebView::IsEnabled() const { return gtk_widget_get_sensitive(m_host); }
 void GtkWebView::SetFocus() { gtk_widget_grab_focus(GTK_WIDGET(m_view)); }
 
 void GtkWebView::Navigate(const std::string& url) {
+    SyncExternalScript();
     webkit_web_view_load_uri(m_view, m_codec.AnsiToUtf8(url).c_str());
+}
+
+void GtkWebView::SetDefaultUiHandler(platform::DocHostUiHandler* handler) {
+    m_defaultHandler = handler;
+    SyncExternalScript();
+}
+
+// The engine defines window.external when a document starts, before the host
+// sees the document: a view whose host offers no external object must not
+// define it at all (a page that looks finds nothing).
+void GtkWebView::SyncExternalScript() {
+    bool wanted = m_defaultHandler && m_defaultHandler->GetExternal();
+    for (const auto& [document, handler] : m_handlers) wanted = wanted || handler->GetExternal();
+    if (wanted == m_externalScriptAdded) return;
+    if (!m_externalScript) {
+        m_externalScript = webkit_user_script_new(bridge::kPageExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    }
+    if (wanted) webkit_user_content_manager_add_script(m_content, m_externalScript);
+    else webkit_user_content_manager_remove_script(m_content, m_externalScript);
+    m_externalScriptAdded = wanted;
 }
 
 void GtkWebView::SetPageWidth(int width) {
@@ -248,6 +278,7 @@ bool GtkWebView::InstallUiHandler(platform::DocumentId document, platform::DocHo
     if (!m_documents.count(document)) return false;
     m_handlers[document] = &handler;
     if (document == m_top) ApplyHostFlags(handler);
+    SyncExternalScript();
     return true;
 }
 
@@ -307,11 +338,11 @@ platform::ScriptCallResult GtkWebView::CallFunction(platform::DocumentId documen
 
     auto* context = new RouteContext{m_alive, this, id};
     if (target.top) {
-        webkit_web_view_call_async_javascript_function(m_view, bridge::kTopCallFunction, -1, call, nullptr, nullptr,
-                                                       nullptr, OnTopCalled, context);
+        webkit_web_view_call_async_javascript_function(m_view, bridge::kTopCallFunction, -1, call, bridge::kWorld,
+                                                       nullptr, nullptr, OnTopCalled, context);
     } else {
         webkit_web_view_call_async_javascript_function(m_view, bridge::kRouterFunction, -1, call,
-                                                       bridge::kRouterWorld, nullptr, nullptr, OnRouted, context);
+                                                       bridge::kWorld, nullptr, nullptr, OnRouted, context);
     }
     g_variant_unref(call);
 
@@ -424,6 +455,8 @@ void GtkWebView::Hello(const std::string& key, const std::string& url, const std
         }
         return;
     }
+    // Every frame has a document; a page cannot make the host keep more.
+    if (m_documents.size() >= kMaxDocuments) return;
     const platform::DocumentId document = ++m_lastDocument;
     m_documents[document] = Document{key, origin, false};
     m_byKey[key] = document;
@@ -447,7 +480,13 @@ void GtkWebView::External(platform::DocumentId document, JSCValue* message, WebK
         return;
     }
     ReplyDone(reply, message);
-    external->Invoke(name, arguments);  // may end this view: nothing follows
+    // The address comes from the bridge's own world, the origin from its hello.
+    platform::ScriptCaller caller;
+    caller.identified = true;
+    caller.url = StringProperty(message, "url");
+    auto known = m_documents.find(document);
+    caller.opaqueOrigin = known == m_documents.end() || IsOpaqueOrigin(known->second.origin);
+    external->Invoke(caller, name, arguments);  // may end this view: nothing follows
 }
 
 void GtkWebView::CallResult(platform::DocumentId document, JSCValue* message) {

@@ -36,26 +36,30 @@ std::unique_ptr<GtkWebView> CreateGtkWebView(const platform::ChildSpec& spec, pl
 //
 // Documents: the top page gets a fresh id when its load commits (navigate
 // complete) and completes when the load finishes. Frames are known through a
-// script that runs at the start of every document (GtkBridgeScript.h): its
-// "hello" gives the frame's document a fresh id (navigate complete), its
-// "load" completes it. Every document has a secret key, so a frame can only
-// act as itself; before-navigate reports the top document for frames too (the
-// engine does not say which frame navigates).
+// script that runs at the start of every document in an isolated script world
+// (GtkBridgeScript.h), out of the page's reach: its "hello" gives the frame's
+// document a fresh id (navigate complete), its "load" completes it. Every
+// document has a secret key, so a frame can only act as itself; at most
+// kMaxDocuments are tracked. Before-navigate reports the top document for
+// frames too (the engine does not say which frame navigates).
 //
-// window.external calls arrive as script messages and reach the external
-// object of the calling document's UI handler, after HasName. They are not
-// synchronous for the page: the call returns before the host has run it.
+// window.external exists only where the host offers an external object. Its
+// calls arrive as script messages from the calling document's bridge, bounded
+// there (GtkBridgeScript.h), and reach the external object of that document's
+// UI handler, after HasName, with the document's address as the caller. They
+// are not synchronous for the page: the call returns before the host has run it.
 //
-// CallFunction runs a call of the top document in its frame directly and a
-// frame's through a router in an isolated world of the top frame, which posts
-// it to the frame's document, which runs it and posts the outcome back; the
-// caller waits in a nested main loop (bounded by kCallTimeoutMs), so events
-// go on being dispatched meanwhile, and calls the page makes to the host
+// CallFunction hands a call of the top document to its bridge directly and a
+// frame's through a router in the top frame's bridge world, which posts it to
+// the frame's bridge, which runs it in the page's world and posts the outcome
+// back; the caller waits in a nested main loop (bounded by kCallTimeoutMs), so
+// events go on being dispatched meanwhile, and calls the page makes to the host
 // during it are handled at once. Names and arguments are in the skin's code
 // page and never become script text.
 class GtkWebView : public platform::WebView {
 public:
     static constexpr int kCallTimeoutMs = 10000;
+    static constexpr std::size_t kMaxDocuments = 1000;
     // The DISP_E_UNKNOWNNAME text of Windows.
     static constexpr const char* kUnknownNameText = "Unknown name.\r\n";
 
@@ -93,6 +97,10 @@ public:
     platform::ScriptCallResult CallFunction(platform::DocumentId document, const std::string& name,
                                             const std::vector<std::string>& arguments) override;
     bool HasScript(platform::DocumentId document) const override;
+    void SetDefaultUiHandler(platform::DocHostUiHandler* handler) override;
+
+    // The documents the host keeps track of (page and frames).
+    std::size_t TrackedDocuments() const { return m_documents.size(); }
 
     GtkWidget* HostWidget() const { return m_host; }
     WebKitWebView* EngineView() const { return m_view; }
@@ -132,6 +140,7 @@ private:
     void Forget(platform::DocumentId document);
     void FinishCall(std::uint64_t id, platform::ScriptCallResult::Status status);
     void ApplyHostFlags(platform::DocHostUiHandler& handler);
+    void SyncExternalScript();
     void UpdatePageArea();
 
     platform::WebViewEvents& m_events;
@@ -141,6 +150,9 @@ private:
     WebKitUserContentManager* m_content;
     WebKitUserStyleSheet* m_noScrollBars = nullptr;
     bool m_noScrollBarsApplied = false;
+    WebKitUserScript* m_externalScript = nullptr;
+    bool m_externalScriptAdded = false;
+    platform::DocHostUiHandler* m_defaultHandler = nullptr;
     GtkTextCodec m_codec;
     platform::Rect m_rect;
     std::string m_text;

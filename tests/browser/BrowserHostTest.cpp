@@ -38,7 +38,8 @@ public:
 class RecordingExternal : public platform::ScriptExternal {
 public:
     bool HasName(const std::u16string& name) const override { return name == u"JsCallClient"; }
-    void Invoke(const std::u16string& name, const std::vector<platform::ScriptValue>&) override {
+    void Invoke(const platform::ScriptCaller&, const std::u16string& name,
+                const std::vector<platform::ScriptValue>&) override {
         calls.push_back(name);
     }
     std::vector<std::u16string> calls;

@@ -119,10 +119,11 @@ bool FakeWebView::FireBeforeNavigate(const std::string& url, platform::DocumentI
     return cancel;
 }
 
-platform::DocumentId FakeWebView::Load(const std::string& url, bool topLevel) {
+platform::DocumentId FakeWebView::Load(const std::string& url, bool topLevel, bool opaqueOrigin) {
     if (FireBeforeNavigate(url)) return platform::kNoDocument;
     const platform::DocumentId document = m_nextDocument++;
     if (topLevel) topDocument = document;
+    documents[document] = platform::ScriptCaller{true, url, opaqueOrigin};
     webEvents.OnNavigateComplete(document, url);
     webEvents.OnDocumentComplete(document, url, topLevel);
     return document;
@@ -131,6 +132,8 @@ platform::DocumentId FakeWebView::Load(const std::string& url, bool topLevel) {
 platform::DocumentId FakeWebView::LoadPage(const std::string& url) { return Load(url, true); }
 
 platform::DocumentId FakeWebView::LoadFrame(const std::string& url) { return Load(url, false); }
+
+platform::DocumentId FakeWebView::LoadSandboxedFrame(const std::string& url) { return Load(url, false, true); }
 
 void FakeWebView::DefineFunction(platform::DocumentId document, const std::string& name) {
     functions[document].push_back(name);
@@ -142,7 +145,8 @@ bool FakeWebView::CallExternal(platform::DocumentId document, const std::u16stri
     if (handler == uiHandlers.end()) return false;
     platform::ScriptExternal* external = handler->second->GetExternal();
     if (!external || !external->HasName(name)) return false;
-    external->Invoke(name, arguments);
+    auto known = documents.find(document);
+    external->Invoke(known == documents.end() ? platform::ScriptCaller{} : known->second, name, arguments);
     return true;
 }
 

@@ -145,6 +145,8 @@ public:
     // Navigates (unless cancelled), creates the document and completes it.
     platform::DocumentId LoadPage(const std::string& url);
     platform::DocumentId LoadFrame(const std::string& url);
+    // A frame sandboxed without allow-same-origin: an opaque origin whatever its address.
+    platform::DocumentId LoadSandboxedFrame(const std::string& url);
     void DefineFunction(platform::DocumentId document, const std::string& name);
     // The page calls window.external through the document's UI handler; false
     // when the page finds no external object or the name is rejected.
@@ -164,6 +166,8 @@ public:
     platform::DocumentId topDocument = platform::kNoDocument;
     std::map<platform::DocumentId, platform::DocHostUiHandler*> uiHandlers;
     std::map<platform::DocumentId, std::vector<std::string>> functions;
+    // What the engine knows of each document: its address and whether its origin is opaque.
+    std::map<platform::DocumentId, platform::ScriptCaller> documents;
     std::vector<Call> calls;
     bool scriptFails = false;
     // The system's message for an unknown name; empty: the system has none.
@@ -172,7 +176,7 @@ public:
     platform::ScriptValue returnValue;
 
 private:
-    platform::DocumentId Load(const std::string& url, bool topLevel);
+    platform::DocumentId Load(const std::string& url, bool topLevel, bool opaqueOrigin = false);
     platform::DocumentId m_nextDocument = 1;
 };
 

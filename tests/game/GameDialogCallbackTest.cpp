@@ -26,7 +26,7 @@ public:
     // The page calls window.external.JsCallClient with these arguments.
     void Call(CGameDialog& d, const std::u16string& name, const Args& arguments) {
         ASSERT_TRUE(d.m_callback->HasName(name));
-        d.m_callback->Invoke(name, arguments);
+        d.m_callback->Invoke(platform::ScriptCaller{true, kStartUrl, false}, name, arguments);
     }
 };
 
@@ -112,6 +112,81 @@ TEST_F(GameCallbackTest, ScriptCommands) {
         EXPECT_EQ(t.fake.ui.endedModals.size(), c.expect.ended ? 1u : 0u) << c.what;
         EXPECT_EQ(t.fake.system.processes.size(), c.expect.relaunched ? 1u : 0u) << c.what;
         EXPECT_TRUE(t.fake.ui.messageBoxes.empty()) << c.what;
+    }
+}
+
+// Who may drive the client: the game's own documents and the GM chat page, or
+// anyone when the skin asks for it. A refused call does nothing, silently.
+TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
+    constexpr const char* kChatPage = "http://127.0.0.1:18765/gm/chat?room=7";
+    enum class Where { GamePage, GameFrame, GameSandboxedFrame, ChatPage, ChatFrame };
+    struct Case {
+        const char* what;
+        Where where;
+        const char* url;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"game page", Where::GamePage, kStartUrl, true},
+        {"game-domain frame", Where::GameFrame, "http://res.velmoraquillon.com/frame.html", true},
+        {"cross-origin frame (advertisement)", Where::GameFrame, "http://ads.example.org/banner.html", false},
+        {"sandboxed frame with an opaque origin", Where::GameSandboxedFrame, "http://s12.game.velmoraquillon.com/ad",
+         false},
+        {"top-level page on another host", Where::GamePage, "http://elsewhere.example/?x=.velmoraquillon.com", false},
+        {"user name trick", Where::GamePage, "http://velmoraquillon.com@evil.example/", false},
+        {"GM chat page", Where::ChatPage, kChatPage, true},
+        {"GM chat page's origin, another path", Where::ChatPage, "http://127.0.0.1:18765/gm/other", true},
+        {"frame of another origin in the chat page", Where::ChatFrame, "http://ads.example.org/banner.html", false},
+        {"the chat page's address in the game window", Where::GamePage, kChatPage, false},
+    };
+    for (const bool anyOrigin : {false, true}) {
+        for (const Case& c : cases) {
+            GameWindowFixture f;
+            GlobalSettings chatGlobals;
+            CopyFixedText(chatGlobals.urlplatform, kUserNameService);
+            CopyFixedText(chatGlobals.platform, "demo");
+            CopyFixedText(chatGlobals.gkey, "demogame");
+            CopyFixedText(chatGlobals.skey, "s12");
+            CopyFixedText(chatGlobals.sign, "key");
+            f.fake.http.answers[BuildSignedAddress(chatGlobals, PlatformService::kGmChatAddress)].body =
+                std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
+            GameSkin skin;
+            if (anyOrigin) skin.globals = "externalAnyOrigin=1\r\n";
+            int refusals = 0;
+            f.Start([&](CGameDialog& d) {
+                ASSERT_NE(d.m_gmChat, nullptr);
+                for (ClientCall* callback : {static_cast<ClientCall*>(d.m_callback.get()),
+                                             dynamic_cast<ClientCall*>(d.m_gmChat->GetCallback())}) {
+                    ASSERT_NE(callback, nullptr);
+                    callback->SetRefusalLog([&](const platform::ScriptCaller&, const std::u16string&) { ++refusals; });
+                }
+                fake::FakeWebView* browser = f.Browser();
+                const bool inChat = c.where == Where::ChatPage || c.where == Where::ChatFrame;
+                if (inChat) {
+                    for (fake::FakeWindowState* w : f.fake.ui.windows) {
+                        if (w->kind == fake::WindowKind::WebView && w->parent == d.m_gmChat->GetWindow()) {
+                            browser = dynamic_cast<fake::FakeWebView*>(w);
+                        }
+                    }
+                    browser->LoadPage(kChatPage);
+                } else if (c.where != Where::GamePage) {
+                    browser->LoadPage(kStartUrl);
+                }
+                platform::DocumentId document = platform::kNoDocument;
+                switch (c.where) {
+                    case Where::GamePage:
+                    case Where::ChatPage: document = browser->LoadPage(c.url); break;
+                    case Where::GameFrame:
+                    case Where::ChatFrame: document = browser->LoadFrame(c.url); break;
+                    case Where::GameSandboxedFrame: document = browser->LoadSandboxedFrame(c.url); break;
+                }
+                // The names stay callable either way: a refusal is silent.
+                EXPECT_TRUE(browser->CallExternal(document, u"JsCallClient", {Str(u"6"), Str(u"X")})) << c.what;
+                const bool acts = c.acts || anyOrigin;
+                EXPECT_EQ(std::string(d.m_titleText) == "Demo-X", acts) << c.what << (anyOrigin ? " (any origin)" : "");
+                EXPECT_EQ(refusals, acts ? 0 : 1) << c.what;
+            }, skin);
+        }
     }
 }
 

@@ -158,6 +158,32 @@ TEST_F(GameSessionTest, TheLastGameDocumentToCompleteTakesThePageCalls) {
     });
 }
 
+// Only the host of a completed address decides whether it is the game's.
+TEST_F(GameSessionTest, GameDomainIsMatchedOnTheHostOnly) {
+    const char* strangers[] = {
+        "http://elsewhere.example/?x=.velmoraquillon.com",
+        "http://velmoraquillon.com@evil.example/play",
+        "http://s1.velmoraquillon.com.evil.example/play",
+    };
+    for (const char* url : strangers) {
+        GameWindowFixture t;
+        t.Start([&](CGameDialog& d) {
+            fake::FakeWebView* browser = t.Browser();
+            const platform::DocumentId page = browser->LoadPage(url);
+            browser->DefineFunction(page, "isReady");
+            EXPECT_FALSE(browser->redraw) << url;
+            EXPECT_EQ(browser->pageWidth, 0) << url;
+            EXPECT_FALSE(d.m_page.CallScript("isReady", nullptr, nullptr)) << url;
+        });
+    }
+    Start([&](CGameDialog& d) {
+        fake::FakeWebView* browser = Browser();
+        browser->DefineFunction(browser->LoadPage("http://S1.VelmoraQuillon.COM./play"), "isReady");
+        EXPECT_TRUE(browser->redraw);
+        EXPECT_TRUE(d.m_page.CallScript("isReady", nullptr, nullptr));
+    });
+}
+
 TEST_F(GameSessionTest, LocalNetworkPagesAttachTheTopDocument) {
     Start([&](CGameDialog& d) {
         fake::FakeWebView* browser = Browser();
@@ -176,6 +202,8 @@ TEST_F(GameSessionTest, TheSkinMayNameItsOwnGameDomain) {
         EXPECT_EQ(d.GetGameDomain(), "127.0.0.1:18765");
         Browser()->LoadPage("http://s1.velmoraquillon.com/play");
         EXPECT_FALSE(Browser()->redraw);
+        Browser()->LoadPage("http://127.0.0.1:18766/game/play?skey=3&x=1");
+        EXPECT_FALSE(Browser()->redraw);  // another port
         Browser()->LoadPage("http://127.0.0.1:18765/game/play?skey=3&x=1");
         EXPECT_TRUE(Browser()->redraw);
     }, skin);

@@ -20,7 +20,8 @@ constexpr const char* kChatPage = "http://127.0.0.1:18765/gm/chat?room=7";
 class RecordingExternal : public platform::ScriptExternal {
 public:
     bool HasName(const std::u16string& name) const override { return name == u"getNewMsg"; }
-    void Invoke(const std::u16string& name, const std::vector<platform::ScriptValue>&) override {
+    void Invoke(const platform::ScriptCaller&, const std::u16string& name,
+                const std::vector<platform::ScriptValue>&) override {
         calls.push_back(name);
     }
     std::vector<std::u16string> calls;

@@ -191,23 +191,27 @@ TEST_F(ServerPanelTest, SwitchButtonWearsTheEighteenthPicture) {
 TEST_F(ServerPanelTest, ListComesFromTheServiceInTheDropDownsOrder) {
     // Arrival order differs from the sorted order, so indexes that drift show.
     AnswerServers(ServersAnswer({
-        Server("Zeta 9", "http://z.example/9"),
-        Server("Alpha 1", "http://a.example/1"),
+        Server("Zeta 9", "http://z.velmoraquillon.com/9"),
+        Server("Alpha 1", "http://a.velmoraquillon.com/1"),
         "{\"name\":\"no url\"}",
-        "{\"name\":5,\"url\":\"http://n.example/\"}",
-        Server("Ftp", "ftp://f.example/"),
-        Server("", "http://empty.example/"),
+        "{\"name\":5,\"url\":\"http://n.velmoraquillon.com/\"}",
+        Server("Ftp", "ftp://f.velmoraquillon.com/"),
+        Server("", "http://empty.velmoraquillon.com/"),
         "\"just a text\"",
-        Server("Mid 5", "HTTPS://m.example/5"),
-        Server("\\u9f99\\u57ce", "http://l.example/cn"),
-        Server("Alpha 1", "http://a.example/other"),
+        Server("Mid 5", "HTTPS://m.velmoraquillon.com/5"),
+        Server("\\u9f99\\u57ce", "http://l.velmoraquillon.com/cn"),
+        Server("Alpha 1", "http://a.velmoraquillon.com/other"),
+        // Outside the game domain: the page would stay invisible.
+        Server("Beta", "http://elsewhere.example/?x=.velmoraquillon.com"),
+        Server("Gamma", "http://velmoraquillon.com@evil.example/"),
     }));
     CSERVERLISTDLG& panel = MakePanel();
     const std::vector<std::string> sorted = {"Alpha 1", "Alpha 1", "Mid 5", "Zeta 9", "龙城"};
     EXPECT_EQ(List()->items, sorted);
     ASSERT_EQ(panel.m_servers.size(), sorted.size());
-    const std::vector<std::string> addresses = {"http://a.example/1", "http://a.example/other", "HTTPS://m.example/5",
-                                                "http://z.example/9", "http://l.example/cn"};
+    const std::vector<std::string> addresses = {"http://a.velmoraquillon.com/1", "http://a.velmoraquillon.com/other",
+                                                "HTTPS://m.velmoraquillon.com/5", "http://z.velmoraquillon.com/9",
+                                                "http://l.velmoraquillon.com/cn"};
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         EXPECT_EQ(panel.m_servers[i].name, sorted[i]) << i;
         EXPECT_EQ(panel.m_servers[i].address, addresses[i]) << i;
@@ -215,7 +219,7 @@ TEST_F(ServerPanelTest, ListComesFromTheServiceInTheDropDownsOrder) {
 }
 
 TEST_F(ServerPanelTest, BadAnswersLeaveTheListEmpty) {
-    const std::string good = Server("S1", "http://s1.example/");
+    const std::string good = Server("S1", "http://s1.velmoraquillon.com/");
     struct Case {
         const char* what;
         int status;
@@ -231,6 +235,8 @@ TEST_F(ServerPanelTest, BadAnswersLeaveTheListEmpty) {
         {"not found", 404, ServersAnswer({good})},
         {"only non-web addresses", 200, ServersAnswer({Server("S1", "file:///etc/passwd"),
                                                        Server("S2", "javascript:alert(1)")})},
+        {"only servers outside the game domain", 200,
+         ServersAnswer({Server("S1", "http://s1.example/"), Server("S2", "http://evil.example/.velmoraquillon.com")})},
     };
     for (const Case& c : cases) {
         ServerPanelHarness h;
@@ -249,7 +255,7 @@ TEST_F(ServerPanelTest, KeepsAtMostTenThousandServers) {
     std::vector<std::string> servers;
     for (int i = 10049; i >= 0; --i) {
         const std::string n = std::to_string(100000 + i);
-        servers.push_back(Server(n, "http://h/" + n));
+        servers.push_back(Server(n, "http://h.velmoraquillon.com/" + n));
     }
     AnswerServers(ServersAnswer(servers));
     CSERVERLISTDLG& panel = MakePanel();
@@ -257,7 +263,7 @@ TEST_F(ServerPanelTest, KeepsAtMostTenThousandServers) {
     ASSERT_EQ(List()->GetCount(), 10000);
     // The first 10000 to arrive, 100050 down to 100049 - 9999, in sorted order.
     EXPECT_STREQ(panel.m_servers.front().name, "100050");
-    EXPECT_STREQ(panel.m_servers.back().address, "http://h/110049");
+    EXPECT_STREQ(panel.m_servers.back().address, "http://h.velmoraquillon.com/110049");
     EXPECT_EQ(List()->items.front(), "100050");
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "LoopbackServer.h"
+#include "platform/gtk/GtkBridgeScript.h"
 #include "platform/gtk/GtkSystem.h"
 
 namespace {
@@ -37,6 +39,41 @@ function overflow() {
 }
 function askConfirm() { return confirm('sure?'); }
 function isInjected() { return typeof window.injected; }
+function externalKind() {
+  return typeof window.external + ',' + typeof (window.external && window.external.JsCallClient);
+}
+function flood(count, size) {
+  var text = new Array(Number(size) + 1).join('x');
+  for (var i = 0; i < count; i++) window.external.JsCallClient('6', text);
+  return 1;
+}
+function postRaw(size) {
+  var text = new Array(Number(size) + 1).join('x');
+  var call = JSON.stringify({ name: 'JsCallClient', args: [{ t: 's', v: '6' }, { t: 's', v: text }] });
+  document.dispatchEvent(new CustomEvent('qvbridge-external', { detail: call }));
+  return 1;
+}
+function channelKind() {
+  return typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.qvBridge);
+}
+function forgeHellos(count) {
+  var sent = 0;
+  try {
+    var channel = window.webkit.messageHandlers.qvBridge;
+    for (var i = 0; i < count; i++) {
+      channel.postMessage({ kind: 'hello', key: 'forged' + i, url: 'http://s1.velmoraquillon.com/', top: false,
+                            origin: 'http://s1.velmoraquillon.com' });
+      sent++;
+    }
+  } catch (e) {}
+  return sent;
+}
+function stealKey() {
+  var stolen = 0;
+  Object.defineProperty(Object.prototype, 'key', { set: function () { stolen++; }, configurable: true });
+  try { window.external.getNewMsg(); } finally { delete Object.prototype.key; }
+  return stolen;
+}
 </script></head><body style="width:3000px;height:3000px">
 <iframe name="inner" src="/frame.html" width="200" height="100"></iframe>
 </body></html>)HTML";
@@ -52,11 +89,14 @@ function overflow() {
 class TestExternal : public platform::ScriptExternal {
 public:
     bool HasName(const std::u16string& name) const override { return names.count(name) > 0; }
-    void Invoke(const std::u16string& name, const std::vector<ScriptValue>& arguments) override {
+    void Invoke(const platform::ScriptCaller& caller, const std::u16string& name,
+                const std::vector<ScriptValue>& arguments) override {
         calls.emplace_back(name, arguments);
+        callers.push_back(caller);
     }
     std::set<std::u16string> names{u"JsCallClient", u"getGsName", u"getNewMsg", u"Ri360Ziva"};
     std::vector<std::pair<std::u16string, std::vector<ScriptValue>>> calls;
+    std::vector<platform::ScriptCaller> callers;
 };
 
 class TestHandler : public platform::DocHostUiHandler {
@@ -145,6 +185,14 @@ protected:
         routes.Get("/frame.html", html(kFrame));
         routes.Get("/plain.html", html("<!doctype html><p>plain</p>"));
         routes.Get("/holder.html", html("<!doctype html><iframe src=\"/blocked-frame.html\"></iframe>"));
+        routes.Get("/selfcall.html", html("<!doctype html><script>window.external.getGsName(location.search)</script>"));
+        routes.Get("/callers.html", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!doctype html><script>window.external.Ri360Ziva()</script>"
+                                 "<iframe src=\"http://localhost:" + std::to_string(server.Port()) +
+                                     "/selfcall.html?cross\"></iframe>"
+                                 "<iframe sandbox=\"allow-scripts\" src=\"/selfcall.html?sandboxed\"></iframe>",
+                                 "text/html");
+        });
         routes.Get("/cross.html", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content("<!doctype html><script>function whoami() { return 'top'; }</script>"
                                  "<iframe src=\"http://localhost:" + std::to_string(server.Port()) +
@@ -168,6 +216,7 @@ protected:
         spec.rect = platform::Rect::FromSize(10, 20, 400, 300);
         spec.controlId = 150;
         view = std::make_unique<platform::gtk::GtkWebView>(container, spec, recorder);
+        view->SetDefaultUiHandler(&topHandler);
     }
 
     void TearDown() override {
@@ -383,6 +432,81 @@ TEST_F(GtkWebViewTest, ExternalCallsTheHostRefusesDoNothing) {
     RunFor(200);
     ASSERT_EQ(external.calls.size(), 1u);
     EXPECT_EQ(external.calls[0].first, u"Ri360Ziva");
+}
+
+// A view whose host offers no external object (the launcher's) defines none.
+TEST_F(GtkWebViewTest, NoExternalWhereTheHostOffersNone) {
+    topHandler.external = nullptr;
+    frameHandler.external = nullptr;
+    DocumentId top = Load(Url("/page.html"));
+    const std::string kind = Text(Call(top, "externalKind").value);
+    EXPECT_EQ(kind.substr(kind.find(',')), ",undefined") << kind;
+
+    topHandler.external = &external;
+    top = Load(Url("/page.html"));
+    EXPECT_EQ(Text(Call(top, "externalKind").value), "object,function");
+}
+
+// A page posting calls as fast as it can gets a bounded number through at a
+// time; a huge argument is refused in the page, and calls go on afterwards.
+TEST_F(GtkWebViewTest, ExternalCallsAreBounded) {
+    const DocumentId top = Load(Url("/page.html"));
+    ASSERT_EQ(Call(top, "flood", {"1", "300000"}).status, Status::Ok);
+    // The same, handed to the bridge past window.external.
+    ASSERT_EQ(Call(top, "postRaw", {"300000"}).status, Status::Ok);
+    RunFor(300);
+    EXPECT_TRUE(external.calls.empty());
+
+    ASSERT_EQ(Call(top, "flood", {"5000", "1000"}).status, Status::Ok);
+    ASSERT_TRUE(RunUntil([&] { return !external.calls.empty(); }));
+    RunFor(500);
+    EXPECT_LE(external.calls.size(), static_cast<std::size_t>(platform::gtk::bridge::kMaxPendingCalls));
+    const std::size_t flooded = external.calls.size();
+
+    ASSERT_EQ(Call(top, "callName", {"Ri360Ziva"}).status, Status::Ok);
+    ASSERT_TRUE(RunUntil([&] { return external.calls.size() == flooded + 1; }));
+    EXPECT_EQ(external.calls.back().first, u"Ri360Ziva");
+}
+
+// Page script reaches neither the bridge's channel nor its key, so it cannot
+// announce documents of its own; the host tracks the documents that exist.
+TEST_F(GtkWebViewTest, PageCannotForgeTheBridge) {
+    DocumentId frame = platform::kNoDocument;
+    const DocumentId top = LoadPageWithFrame(frame);
+    const std::size_t tracked = view->TrackedDocuments();
+    EXPECT_EQ(tracked, 2u);
+    EXPECT_EQ(Text(Call(top, "channelKind").value), "undefined");
+    auto forged = Call(top, "forgeHellos", {"500"});
+    ASSERT_EQ(forged.status, Status::Ok);
+    EXPECT_EQ(forged.value.integer, 0);
+    RunFor(300);
+    EXPECT_EQ(view->TrackedDocuments(), tracked);
+    EXPECT_EQ(recorder.Find("navigated", "http://s1.velmoraquillon.com/"), nullptr);
+
+    auto stolen = Call(top, "stealKey");
+    ASSERT_EQ(stolen.status, Status::Ok);
+    EXPECT_EQ(stolen.value.integer, 0);
+    ASSERT_TRUE(RunUntil([&] { return !external.calls.empty(); }));
+    EXPECT_EQ(external.calls[0].first, u"getNewMsg");
+}
+
+// Each call names its document as the engine knows it: a frame is not its
+// page, and a sandboxed frame has no origin of its own.
+TEST_F(GtkWebViewTest, ExternalCallsNameTheirDocument) {
+    Load(Url("/callers.html"));
+    ASSERT_TRUE(RunUntil([&] { return external.callers.size() == 3; }));
+    std::map<std::string, platform::ScriptCaller> byUrl;
+    for (const platform::ScriptCaller& caller : external.callers) {
+        EXPECT_TRUE(caller.identified);
+        byUrl[caller.url] = caller;
+    }
+    const std::string cross = "http://localhost:" + std::to_string(server.Port()) + "/selfcall.html?cross";
+    ASSERT_EQ(byUrl.count(Url("/callers.html")), 1u);
+    ASSERT_EQ(byUrl.count(cross), 1u);
+    ASSERT_EQ(byUrl.count(Url("/selfcall.html?sandboxed")), 1u);
+    EXPECT_FALSE(byUrl[Url("/callers.html")].opaqueOrigin);
+    EXPECT_FALSE(byUrl[cross].opaqueOrigin);
+    EXPECT_TRUE(byUrl[Url("/selfcall.html?sandboxed")].opaqueOrigin);
 }
 
 TEST_F(GtkWebViewTest, ContextMenuIsTheHandlersToSuppress) {
