@@ -82,21 +82,21 @@ bool SkinPackage::OpenExecutable(const std::string& exePath, StartupReporter& re
     if (!OpenMapped(exePath, reporter)) return false;
     const ExecutableImage image = FindExecutableImage(m_file.Data(), m_file.Size());
     // A damaged or foreign file has no image end to start from: nothing appended.
-    if (!image.valid || image.end >= m_file.Size()) {
+    if (!image.valid || image.end >= image.packageEnd) {
         reporter.ReportStartupFailure(StartupMessage::kNoPackage);
         return false;
     }
-    return OpenZip(image.end, reporter);
+    return OpenZip(image.end, image.packageEnd, reporter);
 }
 
 bool SkinPackage::OpenArchive(const std::string& zipPath, StartupReporter& reporter) {
-    return OpenMapped(zipPath, reporter) && OpenZip(0, reporter);
+    return OpenMapped(zipPath, reporter) && OpenZip(0, m_file.Size(), reporter);
 }
 
-bool SkinPackage::OpenZip(std::uint64_t offset, StartupReporter& reporter) {
+bool SkinPackage::OpenZip(std::uint64_t offset, std::uint64_t end, StartupReporter& reporter) {
     m_stream = std::make_unique<MemoryStream>();
     m_stream->data = m_file.Data() + offset;
-    m_stream->size = m_file.Size() - offset;
+    m_stream->size = end - offset;
 
     zlib_filefunc64_def io{};
     io.zopen64_file = &MemoryStream::Open;

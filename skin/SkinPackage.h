@@ -40,7 +40,8 @@ public:
 
 private:
     bool OpenMapped(const std::string& path, StartupReporter& reporter);
-    bool OpenZip(std::uint64_t offset, StartupReporter& reporter);
+    // The package is the bytes [offset, end) of the mapped file.
+    bool OpenZip(std::uint64_t offset, std::uint64_t end, StartupReporter& reporter);
     void CloseZip();
 
     struct MemoryStream;
