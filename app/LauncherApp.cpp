@@ -59,7 +59,9 @@ bool LauncherApp::PrepareProcess() {
 void LauncherApp::DeleteUpdateLeftovers() {
     platform::FileSystem& files = m_platform.GetFiles();
     const platform::ReplacementStyle style = m_platform.GetSystem().Replacement();
-    const std::string folder = UpdateDownloadFolder(m_platform.GetSystem().ModulePath()) + files.Separator();
+    const std::string programFolder = UpdateDownloadFolder(m_platform.GetSystem().ModulePath());
+    if (programFolder.empty()) return;
+    const std::string folder = programFolder + files.Separator();
     for (const std::string& name : {style.backupName, style.scriptName}) {
         if (files.Exists(folder + name)) files.Delete(folder + name);
     }
