@@ -16,8 +16,18 @@ const std::string kExeFile = "C:\\Games\\Demo\\4093125Launcher.exe";
 const std::string kBatchFile = "C:\\Games\\Demo\\Launcher_update.bat";
 // A signed build as the server serves it: an executable carrying its skin.
 Bytes BuildWithVersion(const std::string& version) {
-    return MakePe32(0x400) + MakeZip({{"config/cg.txt", "[global]\r\nversion=" + version + "\r\n" + MinimalConfig()},
-                                      {"config/main1.png", "picture"}});
+    return MakePe32(0x400) + MakeZip({{"config/main1.png", "a picture of the launcher"},
+                                      {"config/cg.txt", "[global]\r\nversion=" + version + "\r\n" + MinimalConfig()}});
+}
+
+// The build with one byte of an item's stored data flipped: the picture (the
+// first item) or the configuration.
+Bytes DamagedBuild(bool configuration) {
+    Bytes build = BuildWithVersion("9.9");
+    const std::string::size_type name = build.find(configuration ? "config/cg.txt" : "config/main1.png");
+    const std::string::size_type data = name + (configuration ? 13 : 16) + 2;
+    build[data] = static_cast<char>(build[data] ^ 0x5A);
+    return build;
 }
 const std::string kNewExe = BuildWithVersion("9.9");
 
@@ -317,14 +327,13 @@ TEST_F(UpdateFixture, TheScriptIsCreatedExclusively) {
 // A signature covers the file, not its version: the build's own skin must say
 // it is newer than the running one, or it is deleted and nothing installed.
 TEST_F(UpdateFixture, OnlyABuildWhoseOwnSkinIsNewerIsInstalled) {
-    Bytes damaged = BuildWithVersion("9.9");
-    damaged[0x400 + 30 + 13 + 4] = static_cast<char>(damaged[0x400 + 30 + 13 + 4] ^ 0x5A);
     struct Case { const char* what; Bytes build; bool installed; };
     const Case cases[] = {
         {"same version", BuildWithVersion("1.9"), false},
         {"older version", BuildWithVersion("1.2"), false},
         {"no package", MakePe32(0x400), false},
-        {"damaged package", damaged, false},
+        {"damaged configuration", DamagedBuild(true), false},
+        {"damaged picture", DamagedBuild(false), false},
         {"newer version", BuildWithVersion("1.10"), true},
     };
     for (const Case& c : cases) {
