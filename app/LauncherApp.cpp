@@ -5,6 +5,8 @@
 
 #include "app/DesktopShortcut.h"
 #include "launcher/LauncherTranslucentDlg.h"
+#include "update/PendingUpdate.h"
+#include "update/UpdateTask.h"
 #include "update/UpdateVersion.h"
 
 namespace {
@@ -25,7 +27,8 @@ LauncherApp::LauncherApp(platform::Platform& platform, GameWindowFactory gameWin
       m_gameWindowFactory(std::move(gameWindowFactory)),
       m_arguments(std::move(arguments)),
       m_reporter(platform.GetUi()),
-      m_skinConfig(m_reporter, platform.GetPictureDecoder()) {}
+      m_skinConfig(m_reporter, platform.GetPictureDecoder()),
+      m_pendingUpdate(std::make_shared<PendingUpdate>(platform)) {}
 
 LauncherApp::~LauncherApp() = default;
 
@@ -53,12 +56,14 @@ bool LauncherApp::PrepareProcess() {
     return false;
 }
 
-// What a finished self-update leaves in the current directory; files of these
-// names elsewhere are not ours to touch.
+// What a finished self-update leaves in the program's folder, where the script
+// is written and the backup made; files of these names elsewhere are not ours.
 void LauncherApp::DeleteUpdateLeftovers() {
     platform::FileSystem& files = m_platform.GetFiles();
     const platform::ReplacementStyle style = m_platform.GetSystem().Replacement();
-    const std::string folder = files.CurrentDirectory() + files.Separator();
+    const std::string programFolder = UpdateDownloadFolder(m_platform.GetSystem().ModulePath());
+    if (programFolder.empty()) return;
+    const std::string folder = programFolder + files.Separator();
     for (const std::string& name : {style.backupName, style.scriptName}) {
         if (files.Exists(folder + name)) files.Delete(folder + name);
     }
@@ -93,13 +98,22 @@ void LauncherApp::RunFirstWindow() {
     if (firstArgument.size() >= kMaxAddressBytes) firstArgument.clear();
     m_launcherDialog = std::make_unique<CLauncherTranslucentDlg>(*this, std::move(*m_mainImage), firstArgument);
     m_launcherDialog->DoModal();
-    if (m_gameUrl.empty()) return;
+    if (m_gameUrl.empty()) {
+        // The program ends here: an update that is still on its way stays out.
+        m_pendingUpdate->SwapAsProgramEnds({false, std::string()});
+        return;
+    }
     m_launcherDialog.reset();
     RunGameWindow(m_gameUrl);
 }
 
 void LauncherApp::RunGameWindow(const std::string& startUrl) {
     if (!m_gameWindowFactory) return;
+    // From here on an update waits for the game to end.
+    m_pendingUpdate->GameStarting();
     m_gameDialog = m_gameWindowFactory(*this, startUrl);
     if (m_gameDialog) m_gameDialog->RunModal();
+    // Ended without starting the program again (the page closed it): the
+    // waiting update goes in, and the next start is the new build.
+    m_pendingUpdate->SwapAsProgramEnds({false, std::string()});
 }

@@ -10,6 +10,7 @@
 #include "skin/StartupReporter.h"
 
 class CLauncherTranslucentDlg;
+class PendingUpdate;
 
 // The application: runs the start-up sequence, then the launcher or the game
 // window, and owns the skin every window reads.
@@ -31,6 +32,8 @@ public:
     void SetGameUrl(const std::string& url) { m_gameUrl = url; }
     const std::string& GetGameUrl() const { return m_gameUrl; }
     platform::Platform& GetPlatform() { return m_platform; }
+    // Where a verified update waits while the game runs.
+    const std::shared_ptr<PendingUpdate>& GetPendingUpdate() const { return m_pendingUpdate; }
 
 private:
     // Start-up failures as message boxes with the start-up caption.
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<GameWindow> m_gameDialog;
     std::unique_ptr<CLauncherTranslucentDlg> m_launcherDialog;
     std::string m_gameUrl;
+    std::shared_ptr<PendingUpdate> m_pendingUpdate;
 };

@@ -34,6 +34,7 @@ GameWindowFactory CGameDialog::Factory(platform::Platform& platform) {
         GameDialogLocator locator = [&owner] { return dynamic_cast<CGameDialog*>(owner.GetGameDialog()); };
         auto dialog = std::make_unique<CGameDialog>(platform, owner.GetSkinConfig(), locator);
         dialog->SetStartUrl(startUrl);
+        dialog->SetPendingUpdate(owner.GetPendingUpdate());
         return dialog;
     };
 }

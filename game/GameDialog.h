@@ -20,6 +20,7 @@ class CSERVERLISTDLG;
 class CWebBrowserEx;
 class CxSkinButton;
 class GameDialogCallback;
+class PendingUpdate;
 
 // Finds the game window while one exists (null otherwise); the script objects
 // act through it.
@@ -78,7 +79,9 @@ public:
     void StartGmFlash();
     void ShowGmChat();
     void HideGmChat();
+    // Starts the program again: through the swap script when an update waits.
     void RelaunchSelf(const std::string& args = std::string());
+    void SetPendingUpdate(std::shared_ptr<PendingUpdate> pending) { m_pendingUpdate = std::move(pending); }
     // Ends the modal loop without asking (the dialog's own OK path).
     void EndDialogOk();
     void ConfirmClose();
@@ -176,6 +179,8 @@ protected:
     SkinConfig& m_skin;
     GameDialogLocator m_locator;
     std::unique_ptr<platform::TopWindow> m_window;
+    // Null when no update check runs (the skin opens the game directly).
+    std::shared_ptr<PendingUpdate> m_pendingUpdate;
 
 private:
     using Action = std::function<void()>;

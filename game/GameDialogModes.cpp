@@ -8,6 +8,7 @@
 #include "game/GameDialog.h"
 #include "game/GmChatWnd.h"
 #include "toolkit/CxSkinButton.h"
+#include "update/PendingUpdate.h"
 #include "update/UpdateVersion.h"
 
 using platform::Rect;
@@ -194,6 +195,9 @@ void CGameDialog::CloseFromButton() {
 }
 
 void CGameDialog::RelaunchSelf(const std::string& args) {
+    // A verified update that waited for the game goes in now, and its script
+    // starts the new build instead; the process ends there.
+    if (m_pendingUpdate) m_pendingUpdate->SwapAsProgramEnds({true, args});
     platform::ProcessSpec spec;
     spec.program = m_platform.GetSystem().ModulePath();
     if (!args.empty()) spec.arguments.push_back(args);

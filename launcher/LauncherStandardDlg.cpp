@@ -60,7 +60,8 @@ bool CLauncherStandardDlg::OnInitDialog() {
 void CLauncherStandardDlg::StartUpdateCheck() {
     platform::Platform& platform = m_app.GetPlatform();
     m_updater = UpdateTask::FromGlobals(GetWindow()->Id(), m_app.GetSkinConfig().GetGlobals(),
-                                        UpdateDownloadFolder(platform.GetSystem().ModulePath()));
+                                        UpdateDownloadFolder(platform.GetSystem().ModulePath()),
+                                        m_app.GetPendingUpdate());
     StartUpdateThread(m_updater, platform);
 }
 

@@ -19,6 +19,12 @@ public:
 class FileLock {
 public:
     virtual ~FileLock() = default;
+    // The file's contents read through the lock's own handle, so they are the
+    // bytes the lock holds whatever the path names meanwhile; false when the
+    // file is longer than maxBytes or cannot be read.
+    virtual bool ReadAll(std::size_t maxBytes, std::vector<std::uint8_t>& contents) = 0;
+    // Whether path still names the locked file.
+    virtual bool IsAt(const std::string& path) = 0;
 };
 
 // Files named by full paths in the platform's own form.
@@ -30,6 +36,9 @@ public:
     virtual bool Delete(const std::string& path) = 0;
     // Created anew (truncated), binary, write-only; null on failure.
     virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;
+    // Created only when nothing, not even a link, has that name yet: binary,
+    // write-only, for the user alone where the system has such modes; null on failure.
+    virtual std::unique_ptr<OutputFile> CreateNew(const std::string& path) = 0;
     // Up to maxBytes of the file's beginning; false when it cannot be opened.
     virtual bool ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) = 0;
     // Names (not paths) of the files in folder whose names end in suffix, in the

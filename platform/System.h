@@ -20,6 +20,9 @@ struct ReplacementStyle {
 struct UpdateTrust {
     std::string publisher;  // Windows: the signing certificate's subject name
     std::string publicKey;  // elsewhere: the PEM public key of the detached signature
+    // Windows, optional: SHA-1 thumbprint of the signing certificate, 40 lower-case
+    // hex digits; when set the signer must be that very certificate.
+    std::string thumbprint;
 };
 
 struct ProcessSpec {
@@ -65,9 +68,12 @@ public:
     // Where the signature of an update lives: "" when it is embedded in the file
     // (Authenticode), else the suffix of the detached signature file next to it.
     virtual std::string DetachedSignatureSuffix() const = 0;
-    // Whether the file carries a valid signature of the trusted publisher. The
-    // file is checked as it is on disk when the call is made.
-    virtual bool VerifyUpdateSignature(const std::string& path, const UpdateTrust& trust) = 0;
+    // Whether the file carries a valid signature of the trusted publisher.
+    // contents are its bytes as read through its FileLock: a detached signature
+    // is checked against them; an embedded one is checked on the file itself,
+    // which the lock keeps from changing.
+    virtual bool VerifyUpdateSignature(const std::string& path, const std::vector<std::uint8_t>& contents,
+                                       const UpdateTrust& trust) = 0;
 };
 
 // The machine-wide settings store (the registry's local-machine hive on

@@ -34,6 +34,24 @@ constexpr std::uint64_t kPe32PlusMagic = 0x20B;
 constexpr std::uint64_t kPe32SectionTable = 0xF8;       // PE signature + file header + 224-byte optional header
 constexpr std::uint64_t kPe32PlusSectionTable = 0x108;  // the same with the 240-byte 64-bit optional header
 constexpr std::uint64_t kPeSectionHeaderSize = 40;
+// Data directory entry 4 (security): file offset and size of the certificate table.
+constexpr std::uint64_t kPe32SecurityEntry = 24 + 96 + 4 * 8;
+constexpr std::uint64_t kPe32PlusSecurityEntry = 24 + 112 + 4 * 8;
+
+// The package may only reach up to the certificate table, which must lie
+// after the image and inside the file.
+bool LimitByCertificateTable(const ByteReader& file, std::uint64_t peHeader, std::size_t size,
+                             ExecutableImage& image) {
+    const std::uint64_t entry =
+        peHeader + (image.kind == ExecutableImage::Kind::Pe32Plus ? kPe32PlusSecurityEntry : kPe32SecurityEntry);
+    std::uint64_t offset = 0, length = 0;
+    if (!file.Read(entry, 4, offset) || !file.Read(entry + 4, 4, length)) return false;
+    if (offset == 0 && length == 0) return true;
+    image.hasCertificateTable = true;
+    if (offset < image.end || offset > size || length > size - offset) return false;
+    image.packageEnd = offset;
+    return true;
+}
 
 ExecutableImage FindPeEnd(const ByteReader& file, std::size_t size) {
     ExecutableImage image;
@@ -50,7 +68,8 @@ ExecutableImage FindPeEnd(const ByteReader& file, std::size_t size) {
     const std::uint64_t last = peHeader + table + (count - 1) * kPeSectionHeaderSize;
     if (!file.Read(last + 16, 4, rawSize) || !file.Read(last + 20, 4, rawOffset)) return image;
     image.end = rawOffset + rawSize;
-    image.valid = image.end <= size;
+    image.packageEnd = size;
+    image.valid = image.end <= size && LimitByCertificateTable(file, peHeader, size, image);
     return image;
 }
 
@@ -108,6 +127,7 @@ ExecutableImage FindElfEnd(const std::uint8_t* data, std::size_t size) {
         return image;
     }
     image.end = end;
+    image.packageEnd = size;
     image.valid = end <= size;
     return image;
 }

@@ -128,6 +128,7 @@ void SkinConfig::ParseGlobals(int& linkCount) {
     CopyFixedText(g.gameDomain, GetText(kGlobal, "gameDomain", ""));
     CopyFixedText(g.updatePublisher, GetText(kGlobal, "updatePublisher", ""));
     CopyFixedText(g.updatePublicKey, GetText(kGlobal, "updatePublicKey", ""));
+    CopyFixedText(g.updateCertThumbprint, GetText(kGlobal, "updateCertThumbprint", ""));
     g.webCompositing = GetInt(kGlobal, "webCompositing", 1);
     g.externalAnyOrigin = GetInt(kGlobal, "externalAnyOrigin", 0);
 

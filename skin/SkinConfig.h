@@ -45,6 +45,10 @@ public:
 
     bool OpenPackage(const std::string& exePath) { return m_package.OpenExecutable(exePath, m_reporter); }
     bool OpenPackageFile(const std::string& zipPath) { return m_package.OpenArchive(zipPath, m_reporter); }
+    // An executable's package from its bytes, which must outlive the configuration.
+    bool OpenPackageBytes(const std::uint8_t* data, std::size_t size) {
+        return m_package.OpenExecutableBytes(data, size, m_reporter);
+    }
     bool LoadIni(const char* itemName);
     bool ParseConfig();
 

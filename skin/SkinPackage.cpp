@@ -67,6 +67,8 @@ bool SkinPackage::OpenMapped(const std::string& path, StartupReporter& reporter)
     CloseZip();
     switch (m_file.Open(path)) {
         case MappedFile::Result::Ok:
+            m_data = m_file.Data();
+            m_size = m_file.Size();
             return true;
         case MappedFile::Result::MappingFailed:
             reporter.ReportStartupFailure(StartupMessage::kCreateMapFileFail);
@@ -79,24 +81,34 @@ bool SkinPackage::OpenMapped(const std::string& path, StartupReporter& reporter)
 }
 
 bool SkinPackage::OpenExecutable(const std::string& exePath, StartupReporter& reporter) {
-    if (!OpenMapped(exePath, reporter)) return false;
-    const ExecutableImage image = FindExecutableImage(m_file.Data(), m_file.Size());
+    return OpenMapped(exePath, reporter) && OpenAfterImage(reporter);
+}
+
+bool SkinPackage::OpenExecutableBytes(const std::uint8_t* data, std::size_t size, StartupReporter& reporter) {
+    CloseZip();
+    m_data = data;
+    m_size = data ? size : 0;
+    return OpenAfterImage(reporter);
+}
+
+bool SkinPackage::OpenAfterImage(StartupReporter& reporter) {
+    const ExecutableImage image = FindExecutableImage(m_data, m_size);
     // A damaged or foreign file has no image end to start from: nothing appended.
-    if (!image.valid || image.end >= m_file.Size()) {
+    if (!image.valid || image.end >= image.packageEnd) {
         reporter.ReportStartupFailure(StartupMessage::kNoPackage);
         return false;
     }
-    return OpenZip(image.end, reporter);
+    return OpenZip(image.end, image.packageEnd, reporter);
 }
 
 bool SkinPackage::OpenArchive(const std::string& zipPath, StartupReporter& reporter) {
-    return OpenMapped(zipPath, reporter) && OpenZip(0, reporter);
+    return OpenMapped(zipPath, reporter) && OpenZip(0, m_size, reporter);
 }
 
-bool SkinPackage::OpenZip(std::uint64_t offset, StartupReporter& reporter) {
+bool SkinPackage::OpenZip(std::uint64_t offset, std::uint64_t end, StartupReporter& reporter) {
     m_stream = std::make_unique<MemoryStream>();
-    m_stream->data = m_file.Data() + offset;
-    m_stream->size = m_file.Size() - offset;
+    m_stream->data = m_data + offset;
+    m_stream->size = end - offset;
 
     zlib_filefunc64_def io{};
     io.zopen64_file = &MemoryStream::Open;
@@ -124,6 +136,8 @@ void SkinPackage::CloseZip() {
     m_archive = nullptr;
     m_stream.reset();
     m_file.Close();
+    m_data = nullptr;
+    m_size = 0;
     m_offset = m_length = 0;
 }
 

@@ -25,6 +25,8 @@ public:
     // Finds the package after the executable image of the file at exePath and
     // opens it; failures with a message go to the reporter.
     bool OpenExecutable(const std::string& exePath, StartupReporter& reporter);
+    // The same for an executable already in memory, which must outlive the package.
+    bool OpenExecutableBytes(const std::uint8_t* data, std::size_t size, StartupReporter& reporter);
     // Opens a file that is a package and nothing else.
     bool OpenArchive(const std::string& zipPath, StartupReporter& reporter);
 
@@ -40,11 +42,16 @@ public:
 
 private:
     bool OpenMapped(const std::string& path, StartupReporter& reporter);
-    bool OpenZip(std::uint64_t offset, StartupReporter& reporter);
+    bool OpenAfterImage(StartupReporter& reporter);
+    // The package is the bytes [offset, end) of the file's bytes.
+    bool OpenZip(std::uint64_t offset, std::uint64_t end, StartupReporter& reporter);
     void CloseZip();
 
     struct MemoryStream;
     MappedFile m_file;
+    // The whole file: the mapping, or bytes the caller holds.
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
     std::unique_ptr<MemoryStream> m_stream;
     void* m_archive = nullptr;  // unzFile
     std::uint64_t m_offset = 0;

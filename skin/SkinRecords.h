@@ -36,6 +36,9 @@ struct GlobalSettings {
     // written as a literal "\n". Both empty: updates are never installed.
     char updatePublisher[256] = {};
     char updatePublicKey[1024] = {};
+    // Windows, optional: the SHA-1 thumbprint of the signing certificate (hex;
+    // blanks and colons allowed). When set, the signer must be that certificate.
+    char updateCertThumbprint[128] = {};
     // 0: web pages are drawn without the engine's accelerated compositing
     // (less memory and a faster start; no WebGL, 3D transforms drawn flat).
     // Anything else: the engine decides.

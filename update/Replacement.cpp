@@ -4,7 +4,6 @@
 #include <cctype>
 #include <memory>
 
-#include "update/ReplacementScript.h"
 
 namespace {
 
@@ -29,8 +28,11 @@ bool ClearStaleBackup(platform::FileSystem& files, const std::string& backupPath
     return !files.Exists(backupPath) || files.Delete(backupPath);
 }
 
+// Whatever has the script's name (a stale script, or a link someone planted) is
+// removed, not written through; the script is then made exclusively.
 bool WriteScript(platform::FileSystem& files, const std::string& path, const std::string& text) {
-    std::unique_ptr<platform::OutputFile> file = files.Create(path);
+    files.Delete(path);
+    std::unique_ptr<platform::OutputFile> file = files.CreateNew(path);
     if (!file) return false;
     if (file->Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) return true;
     file.reset();
@@ -40,7 +42,8 @@ bool WriteScript(platform::FileSystem& files, const std::string& path, const std
 
 }  // namespace
 
-bool RunReplacement(const std::string& downloadedPath, platform::Platform& platform) {
+bool RunReplacement(const std::string& downloadedPath, platform::Platform& platform,
+                    const ReplacementRestart& restart) {
     platform::FileSystem& files = platform.GetFiles();
     platform::System& system = platform.GetSystem();
     const platform::ReplacementStyle style = system.Replacement();
@@ -53,9 +56,10 @@ bool RunReplacement(const std::string& downloadedPath, platform::Platform& platf
     if (!SameFolder(programFolder, FolderOf(downloadedPath, separator), batch)) return false;
 
     std::string text;
-    const bool built = batch ? BuildReplacementBatch(programPath, downloadedPath, text)
-                             : BuildReplacementShellScript(programPath, downloadedPath, style.backupName, text);
-    const std::string scriptPath = files.CurrentDirectory() + separator + style.scriptName;
+    const bool built = batch ? BuildReplacementBatch(programPath, downloadedPath, text, restart)
+                             : BuildReplacementShellScript(programPath, downloadedPath, style.backupName, text, restart);
+    // Beside the program, where start-up clears it, whatever the current directory.
+    const std::string scriptPath = programFolder + separator + style.scriptName;
     if (!built || !ClearStaleBackup(files, programFolder + separator + style.backupName, programPath) ||
         !WriteScript(files, scriptPath, text)) {
         return false;

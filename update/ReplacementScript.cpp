@@ -6,17 +6,19 @@ namespace {
 // too while delayed expansion is off (its default). "%" would still expand, so it
 // is doubled. A double quote would end the quoting and control characters would
 // break the line: such paths are refused.
-bool QuotePath(const std::string& path, std::string& quoted) {
+bool QuoteForBatch(const std::string& text, bool doubleBackslashes, std::string& quoted) {
     quoted = "\"";
-    for (const char c : path) {
+    for (const char c : text) {
         if (c == '"' || static_cast<unsigned char>(c) < 0x20) return false;
-        if (c == '\\') quoted += "\\\\";
+        if (c == '\\' && doubleBackslashes) quoted += "\\\\";
         else if (c == '%') quoted += "%%";
         else quoted += c;
     }
     quoted += '"';
     return true;
 }
+
+bool QuotePath(const std::string& path, std::string& quoted) { return QuoteForBatch(path, true, quoted); }
 
 std::string FileNameOf(const std::string& path) {
     const std::string::size_type slash = path.find_last_of('\\');
@@ -50,11 +52,13 @@ bool IsPlainFileName(const std::string& name) {
 }  // namespace
 
 bool BuildReplacementShellScript(const std::string& programPath, const std::string& downloadedPath,
-                                 const std::string& backupName, std::string& script) {
-    std::string program, downloaded, backup;
+                                 const std::string& backupName, std::string& script,
+                                 const ReplacementRestart& restart) {
+    std::string program, downloaded, backup, argument;
     if (!IsPlainFileName(backupName) || !QuoteAbsolutePath(programPath, program) ||
         !QuoteAbsolutePath(downloadedPath, downloaded) ||
-        !QuoteAbsolutePath(programPath.substr(0, programPath.rfind('/') + 1) + backupName, backup)) {
+        !QuoteAbsolutePath(programPath.substr(0, programPath.rfind('/') + 1) + backupName, backup) ||
+        !SingleQuote(restart.argument, argument)) {
         return false;
     }
     script = "#!/bin/sh\n";
@@ -63,20 +67,21 @@ bool BuildReplacementShellScript(const std::string& programPath, const std::stri
     script += "chmod +x " + downloaded + "\n";
     script += "mv -f " + program + " " + backup + "\n";
     script += "mv -f " + downloaded + " " + program + "\n";
-    script += "exec " + program + "\n";
+    if (restart.start) script += "exec " + program + (restart.argument.empty() ? "" : " " + argument) + "\n";
     return true;
 }
 
 bool BuildReplacementBatch(const std::string& programPath, const std::string& downloadedPath,
-                           std::string& batch) {
-    std::string program, downloaded, programName;
+                           std::string& batch, const ReplacementRestart& restart) {
+    std::string program, downloaded, programName, argument;
     if (programPath.empty() || downloadedPath.empty() || !QuotePath(programPath, program) ||
-        !QuotePath(downloadedPath, downloaded) || !QuotePath(FileNameOf(programPath), programName)) {
+        !QuotePath(downloadedPath, downloaded) || !QuotePath(FileNameOf(programPath), programName) ||
+        !QuoteForBatch(restart.argument, false, argument)) {
         return false;
     }
     batch = "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n";
     batch += "rename " + program + " \"" + kBackupExecutableName + "\"\r\n";
     batch += "rename  " + downloaded + " " + programName + "\r\n";
-    batch += program + "\r\n";
+    if (restart.start) batch += program + (restart.argument.empty() ? "" : " " + argument) + "\r\n";
     return true;
 }

@@ -50,23 +50,32 @@ std::string PemFromSetting(const std::string& value) {
 
 UpdateTask::UpdateTask(platform::WindowId notifyWnd, const std::string& version, const std::string& server,
                        int port, const std::string& versionUrl, const std::string& exeUrl,
-                       const std::string& downloadDir, const platform::UpdateTrust& trust)
+                       const std::string& downloadDir, const platform::UpdateTrust& trust,
+                       std::shared_ptr<PendingUpdate> pending)
     : m_versionUrl(versionUrl), m_exeUrl(exeUrl), m_server(server), m_version(version), m_port(port),
-      m_downloadDir(BoundedPath(downloadDir)), m_notifyWnd(notifyWnd), m_trust(trust) {}
+      m_downloadDir(BoundedPath(downloadDir)), m_notifyWnd(notifyWnd), m_trust(trust), m_pending(std::move(pending)) {}
 
 std::shared_ptr<const UpdateTask> UpdateTask::FromGlobals(platform::WindowId notifyWnd,
                                                           const GlobalSettings& globals,
-                                                          const std::string& downloadDir) {
+                                                          const std::string& downloadDir,
+                                                          std::shared_ptr<PendingUpdate> pending) {
     return std::make_shared<const UpdateTask>(notifyWnd, globals.version, globals.server, globals.port,
                                               globals.versionUrl, globals.exeUrl, downloadDir,
                                               UpdateTrustFromSettings(globals.updatePublisher,
-                                                                      globals.updatePublicKey));
+                                                                      globals.updatePublicKey,
+                                                                      globals.updateCertThumbprint),
+                                              std::move(pending));
 }
 
-platform::UpdateTrust UpdateTrustFromSettings(const std::string& publisher, const std::string& publicKey) {
+platform::UpdateTrust UpdateTrustFromSettings(const std::string& publisher, const std::string& publicKey,
+                                              const std::string& thumbprint) {
     platform::UpdateTrust trust;
     trust.publisher = Trimmed(publisher);
     trust.publicKey = PemFromSetting(publicKey);
+    for (const char c : thumbprint) {
+        if (c == ' ' || c == '\t' || c == ':') continue;
+        trust.thumbprint += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return trust;
 }
 

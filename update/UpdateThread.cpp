@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "update/DownloadedBuild.h"
 #include "update/HttpDownloader.h"
-#include "update/Replacement.h"
+#include "update/PendingUpdate.h"
 #include "update/UpdateVersion.h"
 
 namespace {
@@ -78,17 +79,37 @@ void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
     }
 
     // Locked before the check and held until the process ends, so that nobody can
-    // change the file between its check and the script's rename.
+    // change the file between its check and the script's rename; every check
+    // reads the bytes through the lock.
     std::unique_ptr<platform::FileLock> lock = files.LockFileForSwap(exePath);
-    const bool trusted = lock && system.VerifyUpdateSignature(exePath, task.m_trust);
+    std::vector<std::uint8_t> contents;
+    const bool trusted = lock && lock->ReadAll(kExecutableLimits.maxBytes, contents) &&
+                         system.VerifyUpdateSignature(exePath, contents, task.m_trust);
     const std::string signature = system.DetachedSignatureSuffix();
     if (!signature.empty()) files.Delete(exePath + signature);
-    if (!trusted) {
+    unsigned refusal = trusted ? 0 : UpdateOutcome::kExecutableRejected;
+    if (trusted && CheckDownloadedBuild(contents, task.m_version, platform.GetPictureDecoder()) !=
+                       DownloadedBuild::Newer) {
+        refusal = UpdateOutcome::kNotANewerBuild;
+    }
+    contents = {};
+    if (refusal != 0) {
         lock.reset();
         files.Delete(exePath);
-        return Post(task, platform, UpdateOutcome::kExecutableRejected);
+        return Post(task, platform, refusal);
     }
-    if (!RunReplacement(exePath, platform)) Post(task, platform, UpdateOutcome::kScriptNotWritten);
+    PendingUpdate immediate(platform);
+    PendingUpdate& pending = task.m_pending ? *task.m_pending : immediate;
+    switch (pending.Offer(exePath, std::move(lock))) {
+        case PendingUpdate::Offered::Waiting:
+            break;
+        case PendingUpdate::Offered::Refused:
+            files.Delete(exePath);
+            break;
+        case PendingUpdate::Offered::ScriptFailed:
+            Post(task, platform, UpdateOutcome::kScriptNotWritten);
+            break;
+    }
 }
 
 bool StartUpdateThread(std::shared_ptr<const UpdateTask> task, platform::Platform& platform) {

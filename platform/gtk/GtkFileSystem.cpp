@@ -62,6 +62,25 @@ public:
     PosixFileLock(int fd, mode_t mode) : m_fd(fd), m_mode(mode) {}
     ~PosixFileLock() override { fchmod(m_fd.Get(), m_mode); }
 
+    bool ReadAll(std::size_t maxBytes, std::vector<std::uint8_t>& contents) override {
+        contents.clear();
+        std::uint8_t buffer[65536];
+        for (;;) {
+            const ssize_t count = pread(m_fd.Get(), buffer, sizeof buffer, static_cast<off_t>(contents.size()));
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) return false;
+            if (count == 0) return true;
+            if (static_cast<std::size_t>(count) > maxBytes - contents.size()) return false;
+            contents.insert(contents.end(), buffer, buffer + count);
+        }
+    }
+
+    bool IsAt(const std::string& path) override {
+        struct stat held {}, named {};
+        return fstat(m_fd.Get(), &held) == 0 && lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+               held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
 private:
     Fd m_fd;
     mode_t m_mode;
@@ -89,6 +108,13 @@ bool GtkFileSystem::Delete(const std::string& path) { return !path.empty() && un
 std::unique_ptr<platform::OutputFile> GtkFileSystem::Create(const std::string& path) {
     if (path.empty()) return nullptr;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixOutputFile>(fd);
+}
+
+std::unique_ptr<platform::OutputFile> GtkFileSystem::CreateNew(const std::string& path) {
+    if (path.empty()) return nullptr;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
     return std::make_unique<PosixOutputFile>(fd);
 }

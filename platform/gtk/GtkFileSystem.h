@@ -19,6 +19,7 @@ public:
     bool Exists(const std::string& path) override;
     bool Delete(const std::string& path) override;
     std::unique_ptr<platform::OutputFile> Create(const std::string& path) override;
+    std::unique_ptr<platform::OutputFile> CreateNew(const std::string& path) override;
     bool ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) override;
     bool ListFiles(const std::string& folder, const std::string& suffix, std::vector<std::string>& names) override;
     std::string CurrentDirectory() override;

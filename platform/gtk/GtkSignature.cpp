@@ -28,7 +28,7 @@ struct ContextFree {
 };
 
 // The whole file, when it is a regular file of at most maxBytes.
-bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>& contents) {
+bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& contents) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         return false;
@@ -48,7 +48,7 @@ std::unique_ptr<EVP_PKEY, KeyFree> ReadPublicKey(const std::string& pem) {
 }
 
 bool VerifyWithKey(EVP_PKEY* key, const std::vector<unsigned char>& signature,
-                   const std::vector<unsigned char>& data) {
+                   const std::vector<std::uint8_t>& data) {
     std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
     if (!context) return false;
     const int type = EVP_PKEY_get_base_id(key);
@@ -71,11 +71,16 @@ bool VerifyWithKey(EVP_PKEY* key, const std::vector<unsigned char>& signature,
 }  // namespace
 
 bool GtkSignature::Verify(const std::string& path, const std::string& publicKeyPem) {
+    std::vector<std::uint8_t> data;
+    return ReadWhole(path, kMaxSignedBytes, data) && VerifyContents(data, path + ".sig", publicKeyPem);
+}
+
+bool GtkSignature::VerifyContents(const std::vector<std::uint8_t>& contents, const std::string& signaturePath,
+                                  const std::string& publicKeyPem) {
     std::unique_ptr<EVP_PKEY, KeyFree> key = ReadPublicKey(publicKeyPem);
     std::vector<unsigned char> signature;
-    std::vector<unsigned char> data;
-    const bool valid = key && ReadWhole(path + ".sig", 16 * 1024, signature) && !signature.empty() &&
-                       ReadWhole(path, kMaxSignedBytes, data) && VerifyWithKey(key.get(), signature, data);
+    const bool valid = key && contents.size() <= kMaxSignedBytes && ReadWhole(signaturePath, 16 * 1024, signature) &&
+                       !signature.empty() && VerifyWithKey(key.get(), signature, contents);
     // Failures leave OpenSSL's per-thread error queue behind; nobody reads it.
     ERR_clear_error();
     return valid;

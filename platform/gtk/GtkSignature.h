@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::gtk {
 
@@ -15,6 +17,10 @@ public:
     static constexpr std::size_t kMaxSignedBytes = 256u * 1024 * 1024;
 
     static bool Verify(const std::string& path, const std::string& publicKeyPem);
+    // The same for bytes already read (through a held descriptor), with the
+    // signature in signaturePath.
+    static bool VerifyContents(const std::vector<std::uint8_t>& contents, const std::string& signaturePath,
+                               const std::string& publicKeyPem);
 };
 
 }  // namespace platform::gtk

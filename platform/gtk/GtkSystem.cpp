@@ -281,8 +281,9 @@ platform::ReplacementStyle GtkSystem::Replacement() const {
     return {platform::ReplacementStyle::Script::Shell, "Launcher_update.sh", "Launcher_back_up"};
 }
 
-bool GtkSystem::VerifyUpdateSignature(const std::string& path, const platform::UpdateTrust& trust) {
-    return !trust.publicKey.empty() && GtkSignature::Verify(path, trust.publicKey);
+bool GtkSystem::VerifyUpdateSignature(const std::string& path, const std::vector<std::uint8_t>& contents,
+                                      const platform::UpdateTrust& trust) {
+    return !trust.publicKey.empty() && GtkSignature::VerifyContents(contents, path + ".sig", trust.publicKey);
 }
 
 }  // namespace platform::gtk

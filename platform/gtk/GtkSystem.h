@@ -47,7 +47,8 @@ public:
     platform::ReplacementStyle Replacement() const override;
     // The detached signature "<path>.sig" against trust.publicKey (GtkSignature).
     std::string DetachedSignatureSuffix() const override { return ".sig"; }
-    bool VerifyUpdateSignature(const std::string& path, const platform::UpdateTrust& trust) override;
+    bool VerifyUpdateSignature(const std::string& path, const std::vector<std::uint8_t>& contents,
+                               const platform::UpdateTrust& trust) override;
 
     // One argument of an Exec= line, quoted by the desktop-entry rules.
     static std::string QuoteExecArgument(const std::string& argument);

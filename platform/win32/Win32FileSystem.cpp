@@ -35,6 +35,32 @@ class Win32FileLock : public FileLock {
 public:
     explicit Win32FileLock(HANDLE file) : m_file(file) {}
 
+    bool ReadAll(std::size_t maxBytes, std::vector<std::uint8_t>& contents) override {
+        contents.clear();
+        LARGE_INTEGER start{};
+        if (!::SetFilePointerEx(m_file.Get(), start, nullptr, FILE_BEGIN)) return false;
+        std::uint8_t buffer[65536];
+        for (;;) {
+            DWORD count = 0;
+            if (!::ReadFile(m_file.Get(), buffer, sizeof buffer, &count, nullptr)) return false;
+            if (count == 0) return true;
+            if (count > maxBytes - contents.size()) return false;
+            contents.insert(contents.end(), buffer, buffer + count);
+        }
+    }
+
+    // Nobody can rename or delete the file while the handle denies it: the
+    // path names it as long as the lock lives.
+    bool IsAt(const std::string& path) override {
+        BY_HANDLE_FILE_INFORMATION held{}, named{};
+        FileHandle other(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return other.IsValid() && ::GetFileInformationByHandle(m_file.Get(), &held) &&
+               ::GetFileInformationByHandle(other.Get(), &named) &&
+               held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+               held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow;
+    }
+
 private:
     FileHandle m_file;
 };
@@ -59,6 +85,13 @@ bool Win32FileSystem::Delete(const std::string& path) { return ::DeleteFileA(pat
 
 std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32OutputFile>(file);
+}
+
+// CREATE_NEW fails on any existing name, a link's included.
+std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::string& path) {
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32OutputFile>(file);
 }

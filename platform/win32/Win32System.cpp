@@ -55,17 +55,43 @@ std::string QuoteArgument(const std::string& argument) {
     return quoted;
 }
 
-// The simple display name (normally the CN) of the certificate that signed the
-// file WinVerifyTrust has just accepted.
-std::wstring SignerName(HANDLE stateData) {
+// The certificate that signed the file WinVerifyTrust has just accepted.
+PCCERT_CONTEXT SignerCertificate(HANDLE stateData) {
     CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(stateData);
     CRYPT_PROVIDER_SGNR* signer = provider ? ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
     CRYPT_PROVIDER_CERT* certificate = signer ? ::WTHelperGetProvCertFromChain(signer, 0) : nullptr;
-    if (!certificate || !certificate->pCert) return std::wstring();
+    return certificate ? certificate->pCert : nullptr;
+}
+
+// Its simple display name (normally the CN): any certificate authority may
+// issue another certificate with the same name.
+std::wstring SignerName(PCCERT_CONTEXT certificate) {
+    if (!certificate) return std::wstring();
     wchar_t name[512] = {};
-    const DWORD length =
-        ::CertGetNameStringW(certificate->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 512);
+    const DWORD length = ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 512);
     return length > 1 ? std::wstring(name) : std::wstring();
+}
+
+// Its SHA-1 thumbprint in lower-case hex: names that one certificate only.
+std::string SignerThumbprint(PCCERT_CONTEXT certificate) {
+    BYTE hash[20] = {};
+    DWORD size = sizeof hash;
+    if (!certificate || !::CertGetCertificateContextProperty(certificate, CERT_SHA1_HASH_PROP_ID, hash, &size) ||
+        size != sizeof hash) {
+        return std::string();
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const BYTE b : hash) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
+bool IsTrustedSigner(HANDLE stateData, const std::wstring& publisher, const std::string& thumbprint) {
+    const PCCERT_CONTEXT certificate = SignerCertificate(stateData);
+    return SignerName(certificate) == publisher && (thumbprint.empty() || SignerThumbprint(certificate) == thumbprint);
 }
 }  // namespace
 
@@ -218,7 +244,10 @@ ReplacementStyle Win32System::Replacement() const {
     return {ReplacementStyle::Script::Batch, "Launcher_update.bat", "Launcher_back_up.exe"};
 }
 
-bool Win32System::VerifyUpdateSignature(const std::string& path, const UpdateTrust& trust) {
+// The lock the caller holds keeps the file as its contents were read, so the
+// embedded signature is checked on the file itself.
+bool Win32System::VerifyUpdateSignature(const std::string& path, const std::vector<std::uint8_t>&,
+                                         const UpdateTrust& trust) {
     if (trust.publisher.empty()) return false;
     const std::wstring file = AnsiToWide(path);
     const std::wstring publisher = AnsiToWide(trust.publisher);
@@ -238,7 +267,7 @@ bool Win32System::VerifyUpdateSignature(const std::string& path, const UpdateTru
     HWND noUi = static_cast<HWND>(INVALID_HANDLE_VALUE);
 
     const LONG status = ::WinVerifyTrust(noUi, &action, &data);
-    const bool trusted = status == ERROR_SUCCESS && SignerName(data.hWVTStateData) == publisher;
+    const bool trusted = status == ERROR_SUCCESS && IsTrustedSigner(data.hWVTStateData, publisher, trust.thumbprint);
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     ::WinVerifyTrust(noUi, &action, &data);
     return trusted;

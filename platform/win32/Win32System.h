@@ -30,7 +30,8 @@ public:
     ReplacementStyle Replacement() const override;
     // Authenticode signatures live inside the executable.
     std::string DetachedSignatureSuffix() const override { return ""; }
-    bool VerifyUpdateSignature(const std::string& path, const UpdateTrust& trust) override;
+    bool VerifyUpdateSignature(const std::string& path, const std::vector<std::uint8_t>& contents,
+                               const UpdateTrust& trust) override;
 
     // The command line CreateProcess gets: the program quoted, then each
     // argument after two blanks, quoted only when it has to be.

@@ -15,14 +15,19 @@ using fake::FakeLayeredWindow;
 using fake::FakeWebView;
 using fake::WindowKind;
 
-// A game window that only records that the application ran it.
+// A game window that records that the application ran it, and runs the
+// test's steps while it is open.
 class RecordedGameWindow : public GameWindow {
 public:
-    explicit RecordedGameWindow(int& runs) : m_runs(runs) {}
-    void RunModal() override { ++m_runs; }
+    RecordedGameWindow(int& runs, std::function<void()> steps) : m_runs(runs), m_steps(std::move(steps)) {}
+    void RunModal() override {
+        ++m_runs;
+        if (m_steps) m_steps();
+    }
 
 private:
     int& m_runs;
+    std::function<void()> m_steps;
 };
 
 Bytes Png(int width, int height, std::uint32_t color) {
@@ -65,7 +70,7 @@ public:
             fake,
             [this](LauncherApp&, const std::string& url) {
                 gameUrls.push_back(url);
-                return std::make_unique<RecordedGameWindow>(gameRuns);
+                return std::make_unique<RecordedGameWindow>(gameRuns, whileGameRuns);
             },
             std::move(arguments));
         return app->InitInstance();
@@ -90,6 +95,7 @@ public:
     std::unique_ptr<LauncherApp> app;
     std::vector<std::string> gameUrls;
     int gameRuns = 0;
+    std::function<void()> whileGameRuns;
 };
 
 class LauncherAppTest : public ::testing::Test, public LauncherHarness {};
@@ -147,17 +153,88 @@ TEST_F(LauncherAppTest, FirstUrlLongerThanTwoCharactersOpensTheGameWindowDirectl
     EXPECT_TRUE(fake.system.threads.empty());  // no update check without the launcher
 }
 
-TEST_F(LauncherAppTest, LeftoversOfAnUpdateAreDeletedOnlyInTheCurrentDirectory) {
+// The script and the backup are made beside the program, whatever folder it
+// was started from: that is where start-up clears them.
+TEST_F(LauncherAppTest, LeftoversOfAnUpdateAreDeletedOnlyInTheProgramsFolder) {
     Install(LauncherConfig("firstUrl=http://game/"));
-    const std::string here = fake.files.currentDirectory;
-    for (const std::string& path : {here + "\\Launcher_back_up.exe", here + "\\Launcher_update.bat",
-                                    std::string("C:\\Other\\Launcher_back_up.exe"), here + "\\keep.txt"}) {
+    const std::string here = dir.Path() + "\\";
+    const std::string elsewhere = fake.files.currentDirectory + "\\";
+    for (const std::string& path : {here + "Launcher_back_up.exe", here + "Launcher_update.bat",
+                                    elsewhere + "Launcher_back_up.exe", elsewhere + "Launcher_update.bat",
+                                    here + "keep.txt"}) {
         fake.files.Put(path, "x");
     }
     Start();
     EXPECT_EQ(fake.files.deleted,
-              (std::vector<std::string>{here + "\\Launcher_back_up.exe", here + "\\Launcher_update.bat"}));
-    EXPECT_TRUE(fake.files.Exists("C:\\Other\\Launcher_back_up.exe"));
+              (std::vector<std::string>{here + "Launcher_back_up.exe", here + "Launcher_update.bat"}));
+    EXPECT_TRUE(fake.files.Exists(elsewhere + "Launcher_back_up.exe"));
+    EXPECT_TRUE(fake.files.Exists(elsewhere + "Launcher_update.bat"));
+}
+
+// A Linux-like client with an update server that has a newer signed build.
+class LauncherUpdateTest : public LauncherAppTest {
+protected:
+    LauncherUpdateTest() {
+        Install(LauncherConfig("server=update.example\r\nversionUrl=/v.txt\r\nexeUrl=/Launcher\r\n"
+                               "version=1.0\r\nupdatePublicKey=MCowBQYDK2VwAyEA\r\n"));
+        fake.files.separator = '/';
+        fake.system.replacement = {platform::ReplacementStyle::Script::Shell, "Launcher_update.sh", "Launcher_back_up"};
+        fake.http.answers["http://update.example:80/v.txt"].body = "2.0";
+        fake.http.answers["http://update.example:80/Launcher"].body =
+            MakeElf64(0x200) + MakeZip({{"config/cg.txt", "[global]\r\nversion=2.0\r\n" + MinimalConfig()}});
+        fake.system.signedFiles.insert(download);
+    }
+
+    // Runs the application to its end; the code it exited with, or -1.
+    int Run() {
+        try {
+            Start();
+        } catch (const fake::ProcessExit& exit) {
+            return exit.code;
+        }
+        return -1;
+    }
+
+    std::string Script() { return fake.files.Get(dir.Path() + "/Launcher_update.sh"); }
+
+    const std::string download = dir.Path() + "/4093125Launcher";
+};
+
+// Nobody is playing yet: the swap may end the process and start the new build.
+TEST_F(LauncherUpdateTest, WhileOnlyTheLauncherIsUpTheUpdateGoesInAtOnce) {
+    WhileLauncherRuns([&] { fake.system.RunThreads(); });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(gameRuns, 0);
+    EXPECT_NE(Script().find("exec '" + fake.system.modulePath + "'\n"), std::string::npos) << Script();
+}
+
+// A download verified while the game runs never ends it: it waits until the
+// game window ends, and then only the files are swapped.
+TEST_F(LauncherUpdateTest, AnUpdateVerifiedWhileTheGameRunsWaitsForTheGameToEnd) {
+    WhileLauncherRuns([&] { LoginArea()->LoadPage("http://127.0.0.1:18765/game/enter?skey=3"); });
+    bool playedOn = false;
+    whileGameRuns = [&] {
+        fake.system.RunThreads();
+        playedOn = fake.system.processes.empty() && !fake.files.Exists(dir.Path() + "/Launcher_update.sh") &&
+                   fake.files.Exists(download);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(gameRuns, 1);
+    EXPECT_TRUE(playedOn);
+    ASSERT_EQ(fake.system.processes.size(), 1u);
+    EXPECT_NE(Script().find("mv -f '" + download + "' '" + fake.system.modulePath + "'\n"), std::string::npos);
+    EXPECT_EQ(Script().find("exec"), std::string::npos) << Script();
+}
+
+// The launcher closed by the player ends the program: an update still on its
+// way is dropped rather than swapped behind the player's back later.
+TEST_F(LauncherUpdateTest, AnUpdateFinishedAfterTheLauncherClosedIsDropped) {
+    fake.ui.answers = {platform::MessageBoxAnswer::Ok};
+    WhileLauncherRuns([&] { Button(203)->Click(); });
+    EXPECT_EQ(Run(), -1);
+    fake.system.RunThreads();
+    EXPECT_TRUE(fake.system.processes.empty());
+    EXPECT_FALSE(fake.files.Exists(download));
 }
 
 TEST_F(LauncherAppTest, TheDesktopShortcutIsMadeAtStart) {

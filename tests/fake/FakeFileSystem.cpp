@@ -31,6 +31,15 @@ public:
         m_files.locked.erase(m_files.locked.find(m_path));
     }
 
+    bool ReadAll(std::size_t maxBytes, std::vector<std::uint8_t>& contents) override {
+        const std::string bytes = m_files.Get(m_path);
+        if (bytes.size() > maxBytes) return false;
+        contents.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+
+    bool IsAt(const std::string& path) override { return path == m_path && m_files.Exists(path); }
+
 private:
     FakeFileSystem& m_files;
     std::string m_path;
@@ -54,6 +63,14 @@ std::unique_ptr<platform::OutputFile> FakeFileSystem::Create(const std::string& 
     if (uncreatable.count(path) || locked.count(path)) return nullptr;
     Put(path, "");
     return std::make_unique<FakeOutputFile>(*this, path);
+}
+
+std::unique_ptr<platform::OutputFile> FakeFileSystem::CreateNew(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (files.count(path)) return nullptr;
+    std::unique_ptr<platform::OutputFile> file = Create(path);
+    if (file) createdNew.push_back(path);
+    return file;
 }
 
 bool FakeFileSystem::ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) {

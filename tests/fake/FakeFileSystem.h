@@ -17,6 +17,7 @@ public:
     bool Exists(const std::string& path) override;
     bool Delete(const std::string& path) override;
     std::unique_ptr<platform::OutputFile> Create(const std::string& path) override;
+    std::unique_ptr<platform::OutputFile> CreateNew(const std::string& path) override;
     bool ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) override;
     bool ListFiles(const std::string& folder, const std::string& suffix, std::vector<std::string>& names) override;
     std::string CurrentDirectory() override { return currentDirectory; }
@@ -27,7 +28,8 @@ public:
 
     char separator = '\\';
     std::string currentDirectory = "C:\\Games\\Demo";
-    std::set<std::string> uncreatable;  // Create fails for these
+    std::set<std::string> uncreatable;  // Create and CreateNew fail for these
+    std::vector<std::string> createdNew;  // paths made by CreateNew, in order
     std::set<std::string> unreadable;   // ReadPrefix fails for these
     std::set<std::string> undeletable;
     std::vector<std::string> deleted;

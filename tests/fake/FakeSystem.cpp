@@ -65,8 +65,10 @@ void FakeSystem::RunThreads() {
     for (auto& work : pending) work();
 }
 
-bool FakeSystem::VerifyUpdateSignature(const std::string& path, const platform::UpdateTrust& trust) {
+bool FakeSystem::VerifyUpdateSignature(const std::string& path, const std::vector<std::uint8_t>& contents,
+                                       const platform::UpdateTrust& trust) {
     verifications.emplace_back(path, trust);
+    verifiedContents.emplace_back(contents.begin(), contents.end());
     if (onVerify) onVerify(path);
     const bool trustConfigured = !trust.publisher.empty() || !trust.publicKey.empty();
     return trustConfigured && signedFiles.count(path) > 0;

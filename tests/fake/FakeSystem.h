@@ -49,7 +49,8 @@ public:
     void ClearUrlCache() override { ++cacheClears; }
     platform::ReplacementStyle Replacement() const override { return replacement; }
     std::string DetachedSignatureSuffix() const override { return signatureSuffix; }
-    bool VerifyUpdateSignature(const std::string& path, const platform::UpdateTrust& trust) override;
+    bool VerifyUpdateSignature(const std::string& path, const std::vector<std::uint8_t>& contents,
+                               const platform::UpdateTrust& trust) override;
 
     // Runs the threads started so far, in order, on the calling thread.
     void RunThreads();
@@ -75,6 +76,7 @@ public:
     // The signature check: true for these paths (when the trust is not empty).
     std::set<std::string> signedFiles;
     std::vector<std::pair<std::string, platform::UpdateTrust>> verifications;
+    std::vector<std::string> verifiedContents;  // the bytes each check was given
     std::function<void(const std::string&)> onVerify;  // runs inside the check
 };
 

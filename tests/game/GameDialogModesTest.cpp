@@ -5,6 +5,7 @@
 
 #include "game/GameWindowFixture.h"
 #include "game/GmChatWnd.h"
+#include "update/PendingUpdate.h"
 
 namespace {
 
@@ -331,6 +332,27 @@ TEST_F(GameModesTest, RelaunchPassesArgumentsAsOneArgumentAndEndsEvenWhenTheStar
     EXPECT_EQ(fake.system.processes[0].arguments, std::vector<std::string>{"http://127.0.0.1:18765/login?a=1 b"});
     EXPECT_TRUE(fake.system.processes[1].arguments.empty());
     EXPECT_EQ(fake.ui.endedModals.size(), 1u);
+}
+
+// An update that waited for the game goes in on the confirmed close: its script
+// starts the new build in place of the plain relaunch.
+TEST_F(GameModesTest, AConfirmedCloseStartsAWaitingUpdateInPlaceOfThePlainRelaunch) {
+    ASSERT_TRUE(Install());
+    fake.files.separator = '/';
+    fake.system.replacement = {platform::ReplacementStyle::Script::Shell, "Launcher_update.sh", "Launcher_back_up"};
+    const std::string download = dir.Path() + "/4093125Launcher";
+    fake.files.Put(download, "the new build");
+    auto pending = std::make_shared<PendingUpdate>(fake);
+    pending->GameStarting();
+    ASSERT_EQ(pending->Offer(download, fake.files.LockFileForSwap(download)), PendingUpdate::Offered::Waiting);
+    Make().SetPendingUpdate(pending);
+    fake.ui.answers.push_back(platform::MessageBoxAnswer::Ok);
+    EXPECT_THROW(RunWindow([](CGameDialog& d) { d.ConfirmClose(); }), fake::ProcessExit);
+    ASSERT_EQ(fake.system.processes.size(), 1u);
+    EXPECT_EQ(fake.system.processes[0].program, "/bin/sh");
+    const std::string script = fake.files.Get(dir.Path() + "/Launcher_update.sh");
+    EXPECT_NE(script.find("mv -f '" + download + "' '" + fake.system.modulePath + "'\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("exec '" + fake.system.modulePath + "'\n"), std::string::npos) << script;
 }
 
 TEST_F(GameModesTest, MinimiseButtonAndHideCommand) {

@@ -88,6 +88,51 @@ TEST_F(GtkFileSystemTest, SwapLockTakesWriteBitsAwayWhileItLives) {
     EXPECT_EQ(ModeOf(path), 0644u);
 }
 
+// The swap reads and checks the file through the lock's descriptor, and
+// installs it only while its path still names that very file.
+TEST_F(GtkFileSystemTest, SwapLockReadsTheHeldFileAndKnowsWhetherThePathStillNamesIt) {
+    const std::string path = folder.Put("update.bin", "signed bytes");
+    auto lock = files.LockFileForSwap(path);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(lock->IsAt(path));
+    std::vector<std::uint8_t> contents;
+    EXPECT_FALSE(lock->ReadAll(5, contents));
+    ASSERT_TRUE(lock->ReadAll(100, contents));
+    EXPECT_EQ(std::string(contents.begin(), contents.end()), "signed bytes");
+
+    const std::string other = folder.Put("other.bin", "attacker bytes");
+    std::filesystem::rename(other, path);
+    EXPECT_FALSE(lock->IsAt(path));
+    ASSERT_TRUE(lock->ReadAll(100, contents));
+    EXPECT_EQ(std::string(contents.begin(), contents.end()), "signed bytes");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(folder.File("elsewhere"), path);
+    EXPECT_FALSE(lock->IsAt(path));
+}
+
+// The swap script is never written through an existing name or a planted link.
+TEST_F(GtkFileSystemTest, CreateNewMakesOnlyAFileThatDidNotExist) {
+    const std::string target = folder.Put("target.sh", "kept");
+    std::filesystem::create_symlink(target, folder.File("link.sh"));
+    std::filesystem::create_symlink(folder.File("nowhere"), folder.File("dangling.sh"));
+    for (const std::string& path : {target, folder.File("link.sh"), folder.File("dangling.sh"), std::string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(files.CreateNew(path), nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
+    std::string contents;
+    ASSERT_TRUE(files.ReadPrefix(target, 100, contents));
+    EXPECT_EQ(contents, "kept");
+
+    const std::string fresh = folder.File("fresh.sh");
+    {
+        auto file = files.CreateNew(fresh);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->Write(reinterpret_cast<const std::uint8_t*>("#!/bin/sh\n"), 10));
+    }
+    EXPECT_EQ(ModeOf(fresh), 0600u);
+}
+
 TEST_F(GtkFileSystemTest, SwapLockNeedsAnExistingRegularFile) {
     const std::string target = folder.Put("target.bin", "x");
     std::filesystem::create_symlink(target, folder.File("link.bin"));

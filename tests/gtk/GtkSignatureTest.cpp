@@ -75,7 +75,20 @@ protected:
 TEST_F(GtkSignatureTest, SignedFileIsAccepted) {
     EXPECT_TRUE(GtkSignature::Verify(path, PublicPem(key.get())));
     platform::gtk::GtkSystem system(folder.File("autostart"));
-    EXPECT_TRUE(system.VerifyUpdateSignature(path, {"", PublicPem(key.get())}));
+    const std::vector<std::uint8_t> bytes(contents.begin(), contents.end());
+    EXPECT_TRUE(system.VerifyUpdateSignature(path, bytes, {"", PublicPem(key.get()), ""}));
+}
+
+// The update is checked as read through its lock: what the path names
+// meanwhile does not count.
+TEST_F(GtkSignatureTest, TheBytesGivenAreCheckedNotThePath) {
+    platform::gtk::GtkSystem system(folder.File("autostart"));
+    const std::vector<std::uint8_t> signedBytes(contents.begin(), contents.end());
+    folder.Put("Launcher.new", "\x7F" "ELF swapped in by someone else");
+    EXPECT_TRUE(system.VerifyUpdateSignature(path, signedBytes, {"", PublicPem(key.get()), ""}));
+    const std::vector<std::uint8_t> otherBytes = {'E', 'L', 'F'};
+    folder.Put("Launcher.new", contents);
+    EXPECT_FALSE(system.VerifyUpdateSignature(path, otherBytes, {"", PublicPem(key.get()), ""}));
 }
 
 TEST_F(GtkSignatureTest, WrongKeyOrNoKeyIsRefused) {
@@ -84,7 +97,7 @@ TEST_F(GtkSignatureTest, WrongKeyOrNoKeyIsRefused) {
     EXPECT_FALSE(GtkSignature::Verify(path, "-----BEGIN PUBLIC KEY-----\nnonsense\n-----END PUBLIC KEY-----\n"));
     platform::gtk::GtkSystem system(folder.File("autostart"));
     // A publisher name means nothing here: only a key can be checked.
-    EXPECT_FALSE(system.VerifyUpdateSignature(path, {"Publisher Ltd", ""}));
+    EXPECT_FALSE(system.VerifyUpdateSignature(path, {contents.begin(), contents.end()}, {"Publisher Ltd", "", ""}));
 }
 
 TEST_F(GtkSignatureTest, ChangedFileOrBrokenSignatureIsRefused) {

@@ -30,6 +30,32 @@ TEST(ExecutableImage, PeEndsAtTheLastSectionsRawData) {
     }
 }
 
+TEST(ExecutableImage, PackageOfASignedPeEndsWhereTheCertificateTableBegins) {
+    struct Case { const char* what; Bytes file; bool valid; std::uint64_t packageEnd; };
+    const Bytes table(0x200, 'C');
+    const Bytes package(0x100, 'P');
+    Bytes inImage = WithCertificateTable(MakePe32(0x1000) + package, table);
+    PutLe32(inImage, 0x80 + 24 + 96 + 32, 0x800);  // the table would start inside the last section
+    Bytes pastEnd = WithCertificateTable(MakePe32(0x1000) + package, table);
+    PutLe32(pastEnd, 0x80 + 24 + 96 + 32 + 4, 0x201);  // one byte longer than the file holds
+    const Case cases[] = {
+        {"unsigned PE32", MakePe32(0x1000) + package, true, 0x1100},
+        {"PE32 signed after appending", WithCertificateTable(MakePe32(0x1000) + package, table), true, 0x1100},
+        {"PE32+ signed after appending", WithCertificateTable(MakePe32Plus(0x1000) + package, table), true, 0x1100},
+        {"signed PE32 without a package", WithCertificateTable(MakePe32(0x1000), table), true, 0x1000},
+        {"table starting inside the image", inImage, false, 0},
+        {"table past the end of the file", pastEnd, false, 0},
+    };
+    for (const Case& c : cases) {
+        const ExecutableImage image = Find(c.file);
+        EXPECT_EQ(image.valid, c.valid) << c.what;
+        EXPECT_EQ(image.hasCertificateTable, c.file.size() > 0x1100) << c.what;
+        if (!c.valid) continue;
+        EXPECT_EQ(image.packageEnd, c.packageEnd) << c.what;
+        EXPECT_EQ(image.end, 0x1000u) << c.what;
+    }
+}
+
 TEST(ExecutableImage, DamagedPeHeadersHaveNoEnd) {
     struct Case { const char* what; Bytes file; };
     Bytes badLfanew = MakePe32(0x1000);

@@ -59,6 +59,35 @@ TEST(SkinPackage, ReadsItemsAppendedToPeAndElf) {
     }
 }
 
+// The certificate table is outside the signature's hash: a package placed
+// there must never be taken for the skin.
+TEST(SkinPackage, NothingInsideTheCertificateTableIsReadAsSkin) {
+    const Bytes genuine = MakeZip({{"config/cg.txt", "[global]\r\nurlplatform=http://genuine/\r\n"}});
+    const Bytes forged = MakeZip({{"config/cg.txt", "[global]\r\nurlplatform=http://attacker/\r\n"}});
+    const Bytes certificate = Bytes(0x40, 'C') + forged;
+    struct Case { const char* what; Bytes file; bool opens; };
+    const Case cases[] = {
+        {"PE32 package, forged one in the table", WithCertificateTable(MakePe32(0x800) + genuine, certificate), true},
+        {"PE32+ package, forged one in the table",
+         WithCertificateTable(MakePe32Plus(0x800) + genuine, certificate), true},
+        {"no package, forged one in the table", WithCertificateTable(MakePe32(0x800), certificate), false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RecordingReporter reporter;
+        SkinPackage package;
+        ASSERT_EQ(package.OpenExecutable(dir.Write("client", c.file), reporter), c.opens) << c.what;
+        if (!c.opens) {
+            EXPECT_EQ(reporter.messages, std::vector<std::string>{"没有附加配置文件,请打包配置文件"}) << c.what;
+            continue;
+        }
+        EXPECT_EQ(package.Length(), genuine.size()) << c.what;
+        std::vector<std::uint8_t> contents;
+        EXPECT_EQ(package.ReadItem("config/cg.txt", contents), SkinPackage::ReadStatus::Ok) << c.what;
+        EXPECT_EQ(Text(contents), "[global]\r\nurlplatform=http://genuine/\r\n") << c.what;
+    }
+}
+
 TEST(SkinPackage, NamesAreCaseSensitive) {
     TempDir dir;
     RecordingReporter reporter;

@@ -89,6 +89,15 @@ Bytes MakePe32Plus(std::uint32_t imageEnd, std::uint16_t sectionCount) {
     return MakePe(imageEnd, sectionCount, 0x8664, 0x20B, 0x108);
 }
 
+Bytes WithCertificateTable(Bytes pe, const Bytes& table) {
+    const std::uint32_t peHeader = static_cast<std::uint8_t>(pe[0x3C]) | static_cast<std::uint8_t>(pe[0x3D]) << 8;
+    const bool pe32Plus = pe[peHeader + 24] == 0x0B && pe[peHeader + 25] == 0x02;
+    const std::uint32_t entry = peHeader + 24 + (pe32Plus ? 112 : 96) + 4 * 8;
+    Put(pe, entry, pe.size(), 4);
+    Put(pe, entry + 4, table.size(), 4);
+    return pe + table;
+}
+
 Bytes MakeElf64(std::uint32_t imageEnd) {
     Bytes image(imageEnd, '\0');
     image.replace(0, 4, "\x7F" "ELF");

@@ -39,6 +39,10 @@ Bytes MakePe32(std::uint32_t imageEnd, std::uint16_t sectionCount = 3);
 // The same for a 64-bit image: PE32+ optional header magic, longer header.
 Bytes MakePe32Plus(std::uint32_t imageEnd, std::uint16_t sectionCount = 3);
 
+// Signs a PE image the Authenticode way: its security directory names a
+// certificate table of the given bytes, appended at the end of the file.
+Bytes WithCertificateTable(Bytes pe, const Bytes& table);
+
 // A minimal 64-bit little-endian ELF image (one segment) of imageEnd bytes.
 Bytes MakeElf64(std::uint32_t imageEnd);
 

@@ -16,6 +16,8 @@ TEST(DemoSkin, IsCleanAndReadable) {
     const SkinpackRun check = RunSkinpack({"check", kDemoSkin});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     EXPECT_EQ(check.out, "");
+    // It trusts the demo platform's key, which no real skin may ship with.
+    EXPECT_NE(check.err.find("updatePublicKey is the demo platform's test key"), std::string::npos) << check.err;
 
     const SkinpackRun inspect = RunSkinpack({"inspect", kDemoSkin});
     ASSERT_EQ(inspect.exitCode, 0) << inspect.err;

@@ -111,6 +111,25 @@ TEST_F(SkinpackCheck, EachFaultIsReportedAlone) {
     }
 }
 
+// The demo key's private half is in the repository: a skin that trusts it is
+// told so, however the key is written, without failing the check.
+TEST_F(SkinpackCheck, WarnsAboutTheDemoUpdateKey) {
+    const std::string body = "MCowBQYDK2VwAyEALwDOK4DE4wod/9ljt6RNh3x9tZqojBfM+epmjRLP2Y4=";
+    struct Case { const char* what; std::string key; bool warned; };
+    const Case cases[] = {
+        {"bare base64 body", body, true},
+        {"PEM with written line breaks", "-----BEGIN PUBLIC KEY-----\\n" + body + "\\n-----END PUBLIC KEY-----", true},
+        {"another key", "MCowBQYDK2VwAyEAm0Jx2v2m6hZ0bX5p1yqk0mYbC3Q1H8FZbW4ZrI0m3bA=", false},
+        {"no key", "", false},
+    };
+    for (const Case& c : cases) {
+        const SkinpackRun run = CheckFolder(SampleSkinWith("[global]\nupdatePublicKey=" + c.key + "\n"));
+        EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.out;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(run.err.find("demo platform's test key") != std::string::npos, c.warned) << c.what << ": " << run.err;
+    }
+}
+
 TEST_F(SkinpackCheck, SeveralFaultsAreAllListed) {
     const SkinpackRun run = CheckFolder(Without(SampleSkinWith("[global]\npicCount=3\n"), "config/logo.png"));
     EXPECT_EQ(run.exitCode, 1);

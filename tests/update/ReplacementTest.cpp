@@ -21,7 +21,8 @@ struct ShellPlatform : fake::FakePlatform {
 TEST(RunReplacement, ShellStyleWritesTheScriptAndRunsItWithBinSh) {
     ShellPlatform p;
     EXPECT_THROW(RunReplacement(ShellPlatform::kDownload, p), fake::ProcessExit);
-    EXPECT_EQ(p.files.Get("/home/player/Launcher_update.sh"),
+    EXPECT_FALSE(p.files.Exists("/home/player/Launcher_update.sh"));
+    EXPECT_EQ(p.files.Get("/opt/demo game/Launcher_update.sh"),
               "#!/bin/sh\n"
               "sleep 1\n"
               "chmod +x '/opt/demo game/4093125Launcher'\n"
@@ -31,7 +32,7 @@ TEST(RunReplacement, ShellStyleWritesTheScriptAndRunsItWithBinSh) {
     ASSERT_EQ(p.system.processes.size(), 1u);
     const platform::ProcessSpec& started = p.system.processes[0];
     EXPECT_EQ(started.program, "/bin/sh");
-    EXPECT_EQ(started.arguments, std::vector<std::string>{"/home/player/Launcher_update.sh"});
+    EXPECT_EQ(started.arguments, std::vector<std::string>{"/opt/demo game/Launcher_update.sh"});
     EXPECT_TRUE(started.hidden);
     EXPECT_TRUE(started.idlePriority);
 }

@@ -35,6 +35,27 @@ TEST(ReplacementShellScript, QuotesEveryPathSingly) {
     }
 }
 
+// After the swap the script starts the program again, with the relaunch's
+// argument quoted like the paths, or, when the program ended for good, nothing.
+TEST(ReplacementShellScript, RestartsAsTold) {
+    struct Case { const char* what; ReplacementRestart restart; const char* last; };
+    const Case cases[] = {
+        {"plain", {true, ""}, "exec '/opt/L'\n"},
+        {"with an argument", {true, "http://h/login?a=1 b&c='$(id)'"},
+         "exec '/opt/L' 'http://h/login?a=1 b&c='\\''$(id)'\\'''\n"},
+        {"not at all", {false, ""}, "mv -f '/opt/9L' '/opt/L'\n"},
+    };
+    for (const Case& c : cases) {
+        std::string script;
+        ASSERT_TRUE(BuildReplacementShellScript("/opt/L", "/opt/9L", "L_back", script, c.restart)) << c.what;
+        const std::string last = c.last;
+        ASSERT_GE(script.size(), last.size()) << c.what;
+        EXPECT_EQ(script.substr(script.size() - last.size()), last) << c.what << ":\n" << script;
+    }
+    std::string script;
+    EXPECT_FALSE(BuildReplacementShellScript("/opt/L", "/opt/9L", "L_back", script, {true, "a\nrm -rf ~"}));
+}
+
 TEST(ReplacementShellScript, RefusesWhatItCannotCarry) {
     struct Case { const char* program; const char* download; const char* backup; };
     const Case cases[] = {

@@ -29,13 +29,28 @@ TEST(UpdateTrustFromSettings, AcceptsTheKeyAsBodyOrAsPemWithLiteralLineBreaks) {
     EXPECT_EQ(UpdateTrustFromSettings(" Demo Games Ltd ", "").publisher, "Demo Games Ltd");
 }
 
+// A pinned certificate is named by its SHA-1 thumbprint as the system shows it.
+TEST(UpdateTask, ThumbprintSettingIsNormalised) {
+    const std::string digits = "3a7f0c55e1b2d4968fa0c3b7e215d9406cbe8a12";
+    struct Case { const char* setting; std::string thumbprint; };
+    const Case cases[] = {
+        {"", ""},
+        {"3a7f0c55e1b2d4968fa0c3b7e215d9406cbe8a12", digits},
+        {"3A 7F 0C 55 E1 B2 D4 96 8F A0 C3 B7 E2 15 D9 40 6C BE 8A 12", digits},
+        {"3a:7f:0c:55:e1:b2:d4:96:8f:a0:c3:b7:e2:15:d9:40:6c:be:8a:12", digits},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UpdateTrustFromSettings("Demo Games Ltd", "", c.setting).thumbprint, c.thumbprint) << c.setting;
+    }
+}
+
 TEST(UpdateTask, FromTheSkinsGlobalSettings) {
     TempDir dir;
     const std::string zip = dir.Write(
         "skin.zip",
         MakeZip({{"config/cg.txt", "[global]\nlinkCount=1\nversion=1.9\nserver=update.example\n"
                                    "versionUrl=/v.txt\nexeUrl=/L.exe\nupdatePublisher=Demo Games Ltd\n"
-                                   "updatePublicKey=" + kBody + "\n[link1]\ntype=4\n"}}));
+                                   "updatePublicKey=" + kBody + "\nupdateCertThumbprint=AB:CD\n[link1]\ntype=4\n"}}));
     RecordingReporter reporter;
     PngDecoder decoder;
     SkinConfig config(reporter, decoder);
@@ -51,6 +66,7 @@ TEST(UpdateTask, FromTheSkinsGlobalSettings) {
     EXPECT_STREQ(task->m_downloadDir.data(), "C:\\Games\\Demo");
     EXPECT_EQ(task->m_trust.publisher, "Demo Games Ltd");
     EXPECT_EQ(task->m_trust.publicKey, kPem);
+    EXPECT_EQ(task->m_trust.thumbprint, "abcd");
 }
 
 TEST(UpdateTask, DownloadFolderIsCutToItsBuffer) {

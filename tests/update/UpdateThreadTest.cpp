@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fake/FakePlatform.h"
+#include "support/TestFiles.h"
+#include "update/PendingUpdate.h"
 #include "update/UpdateTestSupport.h"
 
 namespace {
@@ -12,7 +14,22 @@ const std::string kExeAddress = "http://update.example:80/update/Launcher.exe";
 const std::string kVersionFile = "C:\\Games\\Demo\\4093125version.txt";
 const std::string kExeFile = "C:\\Games\\Demo\\4093125Launcher.exe";
 const std::string kBatchFile = "C:\\Games\\Demo\\Launcher_update.bat";
-const std::string kNewExe = "MZ the new build";
+// A signed build as the server serves it: an executable carrying its skin.
+Bytes BuildWithVersion(const std::string& version) {
+    return MakePe32(0x400) + MakeZip({{"config/main1.png", "a picture of the launcher"},
+                                      {"config/cg.txt", "[global]\r\nversion=" + version + "\r\n" + MinimalConfig()}});
+}
+
+// The build with one byte of an item's stored data flipped: the picture (the
+// first item) or the configuration.
+Bytes DamagedBuild(bool configuration) {
+    Bytes build = BuildWithVersion("9.9");
+    const std::string::size_type name = build.find(configuration ? "config/cg.txt" : "config/main1.png");
+    const std::string::size_type data = name + (configuration ? 13 : 16) + 2;
+    build[data] = static_cast<char>(build[data] ^ 0x5A);
+    return build;
+}
+const std::string kNewExe = BuildWithVersion("9.9");
 
 // A launcher window that notes its posts, a task for it, and the run of its thread.
 class UpdateFixture : public ::testing::Test {
@@ -27,7 +44,8 @@ protected:
     // Runs the thread to its end and delivers what it posted.
     std::vector<PostedMessages::Message> Run() {
         task = std::make_shared<const UpdateTask>(window->Id(), localVersion, "update.example", 80,
-                                                  "/update/version.txt", "/update/Launcher.exe", downloadDir, trust);
+                                                  "/update/version.txt", "/update/Launcher.exe", downloadDir, trust,
+                                                  pending);
         EXPECT_TRUE(StartUpdateThread(task, platform));
         try {
             platform.system.RunThreads();
@@ -61,6 +79,7 @@ protected:
     std::string downloadDir = "C:\\Games\\Demo";
     platform::UpdateTrust trust;
     std::shared_ptr<const UpdateTask> task;
+    std::shared_ptr<PendingUpdate> pending;
     int exitCode = -1;
 };
 
@@ -74,6 +93,7 @@ TEST_F(UpdateFixture, ANewerSignedBuildIsSwappedInByTheBatchThenTheProcessEnds) 
     EXPECT_TRUE(lockedWhileChecked);
     ASSERT_EQ(platform.system.verifications.size(), 1u);
     EXPECT_EQ(platform.system.verifications[0].first, kExeFile);
+    EXPECT_EQ(platform.system.verifiedContents[0], kNewExe);  // read through the lock
     EXPECT_EQ(platform.system.verifications[0].second.publisher, "Demo Games Ltd");
     EXPECT_FALSE(platform.files.Exists(kVersionFile));
     EXPECT_EQ(platform.files.Get(kExeFile), kNewExe);
@@ -263,15 +283,147 @@ TEST_F(UpdateFixture, DownloadOutsideTheProgramsFolderIsNotSwapped) {
     EXPECT_TRUE(platform.system.processes.empty());
 }
 
+// The script goes beside the program, where start-up clears it, never into
+// whatever folder the program was started from.
 TEST_F(UpdateFixture, ProgramsFolderAsDownloadFolderWorksFromAnyCurrentDirectory) {
     platform.files.currentDirectory = "D:\\Elsewhere";
     downloadDir = UpdateDownloadFolder(platform.system.ModulePath());
     EXPECT_TRUE(Run().empty());
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(platform.files.Get(kExeFile), kNewExe);
-    const std::string batch = platform.files.Get("D:\\Elsewhere\\Launcher_update.bat");
+    EXPECT_FALSE(platform.files.Exists("D:\\Elsewhere\\Launcher_update.bat"));
+    const std::string batch = platform.files.Get(kBatchFile);
     EXPECT_NE(batch.find("rename  \"C:\\\\Games\\\\Demo\\\\4093125Launcher.exe\" \"Launcher.exe\""),
               std::string::npos);
+    ASSERT_EQ(platform.system.processes.size(), 1u);
+    EXPECT_EQ(platform.system.processes[0].program, kBatchFile);
+}
+
+// Whatever already has the script's name is removed, never written through;
+// when it cannot be removed nothing is swapped.
+TEST_F(UpdateFixture, TheScriptIsCreatedExclusively) {
+    platform.files.Put(kBatchFile, "stale");
+    Run();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(platform.files.createdNew, std::vector<std::string>{kBatchFile});
+
+    fake::FakePlatform stuck;
+    stuck.http.answers = platform.http.answers;
+    stuck.system.signedFiles.insert(kExeFile);
+    stuck.files.Put(kBatchFile, "planted");
+    stuck.files.undeletable.insert(kBatchFile);
+    PostedMessages messages;
+    auto w = stuck.ui.CreateColorKeyedWindow({}, 0, messages);
+    UpdateThreadProc(UpdateTask(w->Id(), "1.9", "update.example", 80, "/update/version.txt", "/update/Launcher.exe",
+                                "C:\\Games\\Demo", trust),
+                     stuck);
+    stuck.ui.RunPosted();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].message, UpdateOutcome::kScriptNotWritten);
+    EXPECT_EQ(stuck.files.Get(kBatchFile), "planted");
+    EXPECT_TRUE(stuck.system.processes.empty());
+}
+
+// A signature covers the file, not its version: the build's own skin must say
+// it is newer than the running one, or it is deleted and nothing installed.
+TEST_F(UpdateFixture, OnlyABuildWhoseOwnSkinIsNewerIsInstalled) {
+    struct Case { const char* what; Bytes build; bool installed; };
+    const Case cases[] = {
+        {"same version", BuildWithVersion("1.9"), false},
+        {"older version", BuildWithVersion("1.2"), false},
+        {"no package", MakePe32(0x400), false},
+        {"damaged configuration", DamagedBuild(true), false},
+        {"damaged picture", DamagedBuild(false), false},
+        {"newer version", BuildWithVersion("1.10"), true},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform p;
+        p.http.answers[kVersionAddress].body = "1.10";
+        p.http.answers[kExeAddress].body = c.build;
+        p.system.signedFiles.insert(kExeFile);
+        PostedMessages messages;
+        auto w = p.ui.CreateColorKeyedWindow({}, 0, messages);
+        bool exited = false;
+        try {
+            UpdateThreadProc(UpdateTask(w->Id(), "1.9", "update.example", 80, "/update/version.txt",
+                                        "/update/Launcher.exe", "C:\\Games\\Demo", trust),
+                             p);
+        } catch (const fake::ProcessExit&) {
+            exited = true;
+        }
+        p.ui.RunPosted();
+        EXPECT_EQ(exited, c.installed) << c.what;
+        EXPECT_EQ(p.files.Exists(kBatchFile), c.installed) << c.what;
+        EXPECT_EQ(p.files.Exists(kExeFile), c.installed) << c.what;
+        if (c.installed) continue;
+        ASSERT_EQ(messages.messages.size(), 1u) << c.what;
+        EXPECT_EQ(messages.messages[0].message, UpdateOutcome::kNotANewerBuild) << c.what;
+        EXPECT_TRUE(p.system.processes.empty()) << c.what;
+        EXPECT_TRUE(p.files.locked.empty()) << c.what;
+    }
+}
+
+// While the game window is open a verified update never ends the process: it
+// waits, locked, for the program to end by itself.
+TEST_F(UpdateFixture, WhileTheGameRunsTheVerifiedDownloadWaits) {
+    pending = std::make_shared<PendingUpdate>(platform);
+    pending->GameStarting();
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(exitCode, -1);
+    EXPECT_TRUE(platform.system.processes.empty());
+    EXPECT_FALSE(platform.files.Exists(kBatchFile));
+    EXPECT_EQ(platform.files.Get(kExeFile), kNewExe);
+    EXPECT_EQ(platform.files.locked.count(kExeFile), 1u);
+}
+
+TEST_F(UpdateFixture, WhileOnlyTheLauncherIsUpTheSwapRunsAtOnce) {
+    pending = std::make_shared<PendingUpdate>(platform);
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(platform.files.Exists(kBatchFile));
+}
+
+// The swap as the program ends: the game's close path starts the new build
+// through the script; a program that ends for good only swaps the files.
+TEST_F(UpdateFixture, AWaitingUpdateGoesInAsTheProgramEnds) {
+    struct Case { const char* what; ReplacementRestart restart; const char* lastLine; };
+    const Case cases[] = {
+        {"relaunch", {true, ""}, "rename  \"C:\\\\Games\\\\Demo\\\\4093125Launcher.exe\" \"Launcher.exe\"\r\n"
+                                 "\"C:\\\\Games\\\\Demo\\\\Launcher.exe\"\r\n"},
+        {"relaunch with an address", {true, "http://127.0.0.1/login?a=1 b"},
+         "\"C:\\\\Games\\\\Demo\\\\Launcher.exe\" \"http://127.0.0.1/login?a=1 b\"\r\n"},
+        {"program ends for good", {false, ""},
+         "rename  \"C:\\\\Games\\\\Demo\\\\4093125Launcher.exe\" \"Launcher.exe\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform p;
+        p.http.answers = platform.http.answers;
+        p.system.signedFiles.insert(kExeFile);
+        PendingUpdate waiting(p);
+        waiting.GameStarting();
+        UpdateThreadProc(UpdateTask(1, "1.9", "update.example", 80, "/update/version.txt", "/update/Launcher.exe",
+                                    "C:\\Games\\Demo", trust, std::shared_ptr<PendingUpdate>(&waiting, [](auto*) {})),
+                         p);
+        ASSERT_TRUE(p.system.processes.empty()) << c.what;
+        EXPECT_THROW(waiting.SwapAsProgramEnds(c.restart), fake::ProcessExit) << c.what;
+        const std::string batch = p.files.Get(kBatchFile);
+        const std::string tail = c.lastLine;
+        ASSERT_GE(batch.size(), tail.size()) << c.what;
+        EXPECT_EQ(batch.substr(batch.size() - tail.size()), tail) << c.what << ":\n" << batch;
+        EXPECT_EQ(p.system.processes.size(), 1u) << c.what;
+    }
+}
+
+// Once the program has begun to end (the game closed with a plain relaunch),
+// a download verified afterwards is dropped, not swapped under the new instance.
+TEST_F(UpdateFixture, ADownloadVerifiedAfterTheEndIsDropped) {
+    pending = std::make_shared<PendingUpdate>(platform);
+    pending->GameStarting();
+    pending->SwapAsProgramEnds({true, ""});
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(exitCode, -1);
+    EXPECT_FALSE(platform.files.Exists(kExeFile));
+    EXPECT_TRUE(platform.system.processes.empty());
 }
 
 TEST_F(UpdateFixture, RequestsCarryTheirLimits) {

@@ -58,6 +58,13 @@ bool CheckExecutable(const std::string& exePath, const MappedFile& exe, std::str
         error = exePath + " is neither a PE32 nor an ELF executable";
         return false;
     }
+    // Windows reads no byte after the certificate table, and the client no skin
+    // inside it: bytes appended to a signed file are lost either way.
+    if (image.hasCertificateTable) {
+        error = exePath + " is already signed (it carries an Authenticode certificate table); "
+                "appending must come before signing: append the package to the unsigned build, then sign the result";
+        return false;
+    }
     if (!image.valid) {
         error = exePath + ": the end of its executable image cannot be found (damaged or truncated headers)";
         return false;

@@ -27,7 +27,7 @@ std::vector<TextField> GlobalTexts(const GlobalSettings& g) {
         SKINPACK_TEXT(versionUrl), SKINPACK_TEXT(exeUrl), SKINPACK_TEXT(server), SKINPACK_TEXT(version),
         SKINPACK_TEXT(closeMsg), SKINPACK_TEXT(urlplatform), SKINPACK_TEXT(platform), SKINPACK_TEXT(gkey),
         SKINPACK_TEXT(skey), SKINPACK_TEXT(sign), SKINPACK_TEXT(gameDomain), SKINPACK_TEXT(updatePublisher),
-        SKINPACK_TEXT(updatePublicKey),
+        SKINPACK_TEXT(updatePublicKey), SKINPACK_TEXT(updateCertThumbprint),
     };
 }
 

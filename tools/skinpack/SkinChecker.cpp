@@ -15,6 +15,33 @@ constexpr int kRequiredPictures = 18;
 // A button shows its normal, pressed and hover pictures, stacked downwards.
 constexpr int kButtonStates = 3;
 
+// The public half of tools/demo-platform/demo-update-key.pem, whose private
+// half is in the repository: anyone can sign an update for a skin trusting it.
+constexpr const char* kDemoUpdateKey = "MCowBQYDK2VwAyEALwDOK4DE4wod/9ljt6RNh3x9tZqojBfM+epmjRLP2Y4=";
+
+// The key's base64 body, whether the setting is a bare body or a PEM text
+// with "\n" for its line breaks.
+std::string KeyBody(const std::string& setting) {
+    std::string body, line;
+    const auto endLine = [&] {
+        if (line.compare(0, 5, "-----") != 0) body += line;
+        line.clear();
+    };
+    for (std::size_t i = 0; i < setting.size(); ++i) {
+        const char c = setting[i];
+        if (c == '\\' && i + 1 < setting.size() && setting[i + 1] == 'n') {
+            endLine();
+            ++i;
+        } else if (c == '\n' || c == '\r') {
+            endLine();
+        } else if (c != ' ' && c != '\t') {
+            line += c;
+        }
+    }
+    endLine();
+    return body;
+}
+
 bool IsLinkButton(int type) { return type >= 1 && type <= 3; }
 
 std::string Numbered(const char* prefix, std::size_t number) { return prefix + std::to_string(number); }
@@ -42,6 +69,16 @@ std::vector<std::string> SkinChecker::Check(const std::string& parseFault) {
         CheckPictureNumbers();
     }
     return m_faults;
+}
+
+std::vector<std::string> SkinChecker::Warnings() const {
+    std::vector<std::string> warnings;
+    if (KeyBody(m_config.GetText(kGlobal, "updatePublicKey", "")) == kDemoUpdateKey) {
+        warnings.push_back(
+            "warning: [global] updatePublicKey is the demo platform's test key; its private half is public "
+            "(tools/demo-platform/demo-update-key.pem), so anyone could sign an update this skin installs");
+    }
+    return warnings;
 }
 
 // Missing, damaged and undecodable pictures; keeps the decoded style sheet for the

@@ -20,6 +20,9 @@ public:
     // parseFault: why the configuration was not parsed, empty when it was. Without
     // parsing the lists stay empty and only the rest is checked.
     std::vector<std::string> Check(const std::string& parseFault);
+    // What is allowed but must not ship: an update key whose private half is
+    // public (the demo platform's test key). One line each.
+    std::vector<std::string> Warnings() const;
 
 private:
     void CheckNamedPictures();

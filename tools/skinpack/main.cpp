@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "  skinpack append EXE PACKAGE -o OUT     append a package to a client executable\n"
     "  skinpack inspect FILE|DIR              print the configuration the client reads, as JSON\n"
     "  skinpack check FILE|DIR                list the skin's faults (exit 1 when there are any)\n"
+    "                                         and warnings (on standard error)\n"
     "FILE is a skinned executable (PE32 or ELF) or a package; DIR is a skin folder\n"
     "holding config/cg.txt and the pictures.\n";
 
@@ -95,8 +96,11 @@ int Check(const CommandLine& line) {
     ClientSkin skin;
     if (!skin.Open(line.operands[0]) || !skin.LoadIni()) return Fail(skin.Error());
     const std::string parseFault = skin.Parse() ? "" : skin.Error();
-    const std::vector<std::string> faults = SkinChecker(skin.Config(), skin.Decoder()).Check(parseFault);
+    SkinChecker checker(skin.Config(), skin.Decoder());
+    const std::vector<std::string> faults = checker.Check(parseFault);
     for (const std::string& fault : faults) std::cout << fault << "\n";
+    // Warnings do not fail the check: the demo skin rightly trusts the demo key.
+    for (const std::string& warning : checker.Warnings()) std::cerr << warning << "\n";
     return faults.empty() ? kOk : kFailed;
 }
 
