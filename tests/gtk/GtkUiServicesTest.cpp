@@ -63,6 +63,24 @@ TEST_F(GtkUiServicesTest, MessageBoxAnswersWithItsDefaultButton) {
     }
 }
 
+// The server panel's labels, laid out in dialog units of the labels' own font,
+// hold their texts on one line.
+TEST_F(GtkUiServicesTest, DialogUnitsHoldThePanelsTextsInTheLabelsFont) {
+    const platform::Size units = ui->DialogBaseUnits();
+    const struct {
+        const char* text;
+        int widthUnits;
+    } cases[] = {{"[注销]", 22}, {"您当前所在的区服 :", 71}, {"选择其他服务器 :", 62}};
+    for (const auto& c : cases) {
+        GtkWidget* label = g_object_ref_sink(gtk_label_new(c.text));
+        GtkRequisition natural{};
+        gtk_widget_get_preferred_size(label, nullptr, &natural);
+        g_object_unref(label);
+        EXPECT_LE(natural.width, (c.widthUnits * units.width + 2) / 4) << c.text;
+        EXPECT_LE(natural.height, (8 * units.height + 4) / 8) << c.text;
+    }
+}
+
 // Posted from another thread, delivered on this one, in order; a window that
 // has gone gets nothing.
 TEST_F(GtkUiServicesTest, PostedMessagesArriveOnTheUserInterfaceThreadInOrder) {
