@@ -78,13 +78,9 @@ void CGameDialog::TakeServerFromStartUrl() {
 void CGameDialog::LookUpUserName() {
     const ServiceAnswer answer = FetchServiceJson(
         m_platform.GetHttp(), BuildSignedAddress(m_skin.GetGlobals(), PlatformService::kUserName));
-    if (answer.status != ServiceAnswer::Status::Ok || !answer.root.isObject()) return;
-    const Json::Value& error = answer.root["errno"];
-    if (!error.isString() || ReadLeadingNumber(error.asCString()) != 0) return;
-    const Json::Value& data = answer.root["data"];
-    if (!data.isObject() || !data["user_name"].isString()) return;
+    if (answer.status != ServiceAnswer::Status::Ok) return;
     std::string name;
-    if (ServiceTextToOem(m_platform.GetText(), data["user_name"].asString(), name, kMaxNameBytes)) {
+    if (ReadUserNameAnswer(m_platform.GetText(), answer.root, name, kMaxNameBytes)) {
         CopyFixedText(m_userName, name.c_str());
     }
 }

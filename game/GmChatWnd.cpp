@@ -112,14 +112,9 @@ std::string CGmChatWnd::RequestChatAddress() {
         platform.GetHttp(),
         BuildSignedAddress(m_ownerDialog->GetSkinConfig().GetGlobals(), PlatformService::kGmChatAddress));
     if (answer.status == ServiceAnswer::Status::HttpError) m_addressError = kAddressFailure;
-    if (answer.status != ServiceAnswer::Status::Ok || !answer.root.isObject()) return std::string();
-    const Json::Value& data = answer.root["data"];
-    if (!data.isObject() || !data["gsurl"].isString()) return std::string();
-
     std::string address;
-    if (!ServiceTextToOem(platform.GetText(), data["gsurl"].asString(), address)) return std::string();
-    // The page gets window.external: only a web page may be loaded here.
-    if (!IsWebAddress(address)) return std::string();
+    if (answer.status != ServiceAnswer::Status::Ok) return address;
+    ReadChatAddressAnswer(platform.GetText(), answer.root, address);
     return address;
 }
 

@@ -5,6 +5,7 @@
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
 #include "game/PlatformService.h"
+#include "game/ServerListParser.h"
 #include "game/ServiceText.h"
 #include "skin/FixedText.h"
 #include "skin/LeadingNumber.h"
@@ -55,29 +56,6 @@ std::string AsSingleArgument(const std::string& address) {
         }
     }
     return argument;
-}
-
-// The entries the service answered with, in its order; bad entries are left out.
-std::vector<ServerEntry> ParseServers(platform::TextCodec& codec, const Json::Value& root) {
-    std::vector<ServerEntry> servers;
-    if (!root.isObject()) return servers;
-    const Json::Value& status = root["errno"];
-    if (!status.isString() || ReadLeadingNumber(status.asString().c_str()) != 0) return servers;
-    const Json::Value& data = root["data"];
-    if (!data.isObject() || !data["servers"].isArray()) return servers;
-    for (const Json::Value& item : data["servers"]) {
-        if (servers.size() >= CSERVERLISTDLG::kMaxServers) break;
-        if (!item.isObject() || !item["name"].isString() || !item["url"].isString()) continue;
-        std::string name;
-        std::string address;
-        if (!ServiceTextToOem(codec, item["name"].asString(), name) || name.empty()) continue;
-        if (!ServiceTextToOem(codec, item["url"].asString(), address) || !IsWebAddress(address)) continue;
-        ServerEntry entry;
-        CopyFixedText(entry.name, name.c_str());
-        CopyFixedText(entry.address, address.c_str());
-        servers.push_back(entry);
-    }
-    return servers;
 }
 
 }  // namespace
@@ -168,7 +146,7 @@ void CSERVERLISTDLG::FillServerList() {
     const ServiceAnswer answer = FetchServiceJson(
         m_platform.GetHttp(), BuildSignedAddress(m_owner->GetSkinConfig().GetGlobals(), PlatformService::kServerList));
     if (answer.status != ServiceAnswer::Status::Ok) return;
-    std::vector<ServerEntry> arrived = ParseServers(m_platform.GetText(), answer.root);
+    std::vector<ServerEntry> arrived = ParseServerList(m_platform.GetText(), answer.root);
 
     // The sorted list decides each entry's place; following it with the arrival
     // numbers and reordering once keeps m_servers in step without moving whole

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "fake/FakeCanvas.h"
 #include "game/Ccommon.h"
 #include "game/GameWindowFixture.h"
+#include "support/HostileJson.h"
 
 namespace {
 
@@ -162,6 +165,9 @@ TEST_F(GmChatTest, LoadsNothingUnlessTheAnswerNamesAWebPage) {
         {"too long for its field", 200, "{\"data\":{\"gsurl\":\"http://h/" + std::string(250, 'a') + "\"}}", false},
         {"not found", 404, "{\"data\":{\"gsurl\":\"http://127.0.0.1/chat\"}}", true},
         {"server error", 500, "{}", true},
+        {"1001 nested arrays", 200, NestedJson(1001), false},
+        {"deep value beside the address", 200,
+         "{\"x\":" + NestedJson(1001, true) + ",\"data\":{\"gsurl\":\"http://127.0.0.1/chat\"}}", false},
     };
     for (const Case& c : cases) {
         GmChatHarness fixture;

@@ -10,6 +10,7 @@
 
 #include "fake/FakeCanvas.h"
 #include "game/GameWindowFixture.h"
+#include "support/HostileJson.h"
 
 namespace {
 
@@ -221,6 +222,8 @@ TEST_F(ServerPanelTest, BadAnswersLeaveTheListEmpty) {
         {"not found", 404, ServersAnswer({good})},
         {"only non-web addresses", 200, ServersAnswer({Server("S1", "file:///etc/passwd"),
                                                        Server("S2", "javascript:alert(1)")})},
+        {"1001 nested arrays", 200, NestedJson(1001)},
+        {"a server nested 1001 deep", 200, ServersAnswer({good, NestedJson(1001, true)})},
     };
     for (const Case& c : cases) {
         ServerPanelHarness h;
