@@ -94,11 +94,9 @@ void CGameDialog::CutFramePictures() {
         // An index that names no picture leaves that part of the frame empty.
         const long long index = n < edges.size() ? static_cast<long long>(edges[n]) - 1 : -1;
         if (index < 0 || index >= static_cast<long long>(pics.size())) continue;
-        const GamePicEntry& pic = pics[static_cast<std::size_t>(index)];
-        // A piece is never larger than the picture it is cut from.
-        m_edgeWidths[n] = std::clamp(pic.width, 0, m_style.width);
-        m_edgeHeights[n] = std::clamp(pic.height, 0, m_style.height);
-        m_edgeBitmaps[n] = CopyBitmapRect(m_style, pic.x, pic.y, m_edgeWidths[n], m_edgeHeights[n]);
+        m_edgeBitmaps[n] = CutSkinPicture(m_style, pics[static_cast<std::size_t>(index)]);
+        m_edgeWidths[n] = m_edgeBitmaps[n].width;
+        m_edgeHeights[n] = m_edgeBitmaps[n].height;
     }
 }
 

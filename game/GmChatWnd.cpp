@@ -17,8 +17,7 @@ constexpr int kHalfBorder = kBorder / 2;
 
 // State image k (0 normal, 1 down, 2 over) of a picture stacked "interval" apart.
 std::unique_ptr<Picture> StateImage(const Picture& style, const GamePicEntry& pic, int k) {
-    return std::make_unique<Picture>(
-        CopyBitmapRect(style, pic.x, pic.y + k * (pic.height + pic.interval), pic.width, pic.height));
+    return std::make_unique<Picture>(CutSkinPicture(style, pic, k));
 }
 
 }  // namespace
@@ -83,8 +82,9 @@ bool CGmChatWnd::CreateCloseButton(const Picture& style) {
     const GamePicEntry& pic = pics[static_cast<std::size_t>(index)];
 
     auto button = std::make_unique<CxSkinButton>(m_ownerDialog->GetPlatform());
-    const platform::Rect rect =
-        platform::Rect::FromSize(kPageWidth + entry.x - kHalfBorder, kHalfBorder + entry.y, pic.width, pic.height);
+    const platform::Rect rect = platform::Rect::FromSize(platform::ClampedSum(kPageWidth - kHalfBorder, entry.x),
+                                                         platform::ClampedSum(kHalfBorder, entry.y), pic.width,
+                                                         pic.height);
     if (!button->Create(m_window.get(), rect, kFirstButtonId + entry.type,
                         CxSkinButton::kStyleChild | CxSkinButton::kStyleVisible, entry.title)) {
         return false;

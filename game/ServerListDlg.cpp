@@ -36,8 +36,7 @@ platform::TextStyle Style(platform::Color text, platform::Color background, bool
 }
 
 std::unique_ptr<Picture> StateImage(const Picture& style, const GamePicEntry& pic, int k) {
-    return std::make_unique<Picture>(
-        CopyBitmapRect(style, pic.x, pic.y + k * (pic.height + pic.interval), pic.width, pic.height));
+    return std::make_unique<Picture>(CutSkinPicture(style, pic, k));
 }
 
 // An address as one command-line argument: characters that would split it or

@@ -293,4 +293,20 @@ TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
     });
 }
 
+TEST_F(GmChatTest, ExtremeSkinNumbersStayInsideTheSheetAndTheIntRange) {
+    GameSkin skin;
+    skin.buttons[0] = "type=5\r\nx=2147483647\r\ny=2147483647\r\nimage=9\r\n";
+    skin.tail = "[gamePic9]\r\nwidth=3000\r\nheight=3000\r\ninterval=2147483647\r\n";
+    MakeChat(skin);
+    ASSERT_NE(CloseButton(), nullptr);
+    EXPECT_EQ(CloseButton()->rect.left, INT_MAX);
+    EXPECT_EQ(CloseButton()->rect.top, INT_MAX);
+    fake::FakeCanvas canvas;
+    CloseButton()->events->OnPaint(canvas);
+    ASSERT_FALSE(canvas.pictures.empty());
+    // Never larger than the 256 x 256 style picture.
+    EXPECT_EQ(canvas.pictures.front()->width, 256);
+    EXPECT_EQ(canvas.pictures.front()->height, 256);
+}
+
 }  // namespace

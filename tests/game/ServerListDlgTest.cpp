@@ -390,4 +390,17 @@ TEST_F(ServerPanelTest, LogOutRestartsAtTheLauncher) {
     });
 }
 
+TEST_F(ServerPanelTest, SwitchButtonPictureIsNeverLargerThanTheSheet) {
+    GameSkin skin;
+    skin.globals = "picCount=18\r\n";
+    skin.tail = "[gamePic18]\r\nx=-2147483648\r\ny=0\r\nwidth=3000\r\nheight=3000\r\ninterval=-2147483648\r\n";
+    MakePanel(skin);
+    ASSERT_NE(SwitchButton(), nullptr);
+    fake::FakeCanvas canvas;
+    SwitchButton()->events->OnPaint(canvas);
+    ASSERT_FALSE(canvas.pictures.empty());
+    EXPECT_EQ(canvas.pictures.front()->width, 256);
+    EXPECT_EQ(canvas.pictures.front()->height, 256);
+}
+
 }  // namespace
