@@ -106,6 +106,7 @@ TEST_F(GameSessionTest, UserNameAnswers) {
         {"malformed UTF-8 becomes a replacement", 200, answer("a\xFF" "b"), "a\xEF\xBF\xBD" "b"},
         // Hostile nesting is no answer, never the end of the client.
         {"1001 nested arrays", 200, NestedJson(1001), ""},
+        {"NUL in the name", 200, answer("Ann\\u0000Bob"), ""},
         {"1001 nested objects", 200, NestedJson(1001, true), ""},
         {"100000 open brackets", 200, std::string(100000, '['), ""},
         {"deep value beside the name", 200,

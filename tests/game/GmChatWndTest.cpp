@@ -166,6 +166,7 @@ TEST_F(GmChatTest, LoadsNothingUnlessTheAnswerNamesAWebPage) {
         {"not found", 404, "{\"data\":{\"gsurl\":\"http://127.0.0.1/chat\"}}", true},
         {"server error", 500, "{}", true},
         {"1001 nested arrays", 200, NestedJson(1001), false},
+        {"NUL in the address", 200, "{\"data\":{\"gsurl\":\"http://127.0.0.1/chat\\u0000x\"}}", false},
         {"deep value beside the address", 200,
          "{\"x\":" + NestedJson(1001, true) + ",\"data\":{\"gsurl\":\"http://127.0.0.1/chat\"}}", false},
     };

@@ -224,6 +224,9 @@ TEST_F(ServerPanelTest, BadAnswersLeaveTheListEmpty) {
                                                        Server("S2", "javascript:alert(1)")})},
         {"1001 nested arrays", 200, NestedJson(1001)},
         {"a server nested 1001 deep", 200, ServersAnswer({good, NestedJson(1001, true)})},
+        // A field would end at the NUL: the name would show empty, the address be cut.
+        {"NUL in names and addresses", 200,
+         ServersAnswer({Server("\\u0000S1", "http://s1.example/"), Server("S2", "http://s2.example\\u0000.evil/")})},
     };
     for (const Case& c : cases) {
         ServerPanelHarness h;
