@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build test run demo win32 bench clean
+.PHONY: all deps build test run demo win32 bench clean fuzz test-sanitize
 
 all: build
 
@@ -61,5 +61,30 @@ bench: deps
 	$(BUILD)-bench/bench/skin_bench
 	bench/client/run-bench $(BUILD)-bench
 
+# The fuzz targets under libFuzzer with ASan and UBSan (clang), in a build of
+# their own; each runs FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
+# (make test replays the same corpus through plain builds of the targets.)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_skin_package fuzz_png fuzz_service_json fuzz_server_list
+fuzz:
+	@scripts/install-deps --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCLIENT_FUZZ=ON -DCLIENT_WERROR=OFF -DCLIENT_BUILD_TESTS=OFF \
+	  -DCLIENT_BUILD_TOOLS=OFF
+	cmake --build $(FUZZ_BUILD) --target $(FUZZ_TARGETS)
+	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The tests that need no display (the fake platform's, skin, update, tools) and
+# the fuzz corpus replays, built with ASan and UBSan in a build of their own.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_TESTS = tests/unit_tests tests/toolkit/toolkit_tests tests/update/update_tests \
+  tests/browser/browser_tests tests/game/game_tests tests/app/app_tests tests/tools/skinpack_tests
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIENT_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) --target $(notdir $(SANITIZE_TESTS)) $(FUZZ_TARGETS)
+	cd $(SANITIZE_BUILD) && for t in $(SANITIZE_TESTS); do ./$$t --gtest_brief=1 || exit 1; done
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -R '^fuzz_'
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(WIN32_BUILD) $(WIN64_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(WIN32_BUILD) $(WIN64_BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

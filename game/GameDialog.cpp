@@ -5,7 +5,6 @@
 #include "app/LauncherApp.h"
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialogCallback.h"
-#include "game/GameDialogGeometry.h"
 #include "game/GmChatWnd.h"
 #include "game/ServerListDlg.h"
 #include "skin/FixedText.h"
@@ -240,16 +239,16 @@ void CGameDialog::LayoutChildren() {
         int x = 0;
         if (entry->type == kServerListType) {
             // Anchored to the left edge.
-            x = m_maximized ? entry->x : ClampedSum(entry->x, EdgeWidth(4));
+            x = m_maximized ? entry->x : platform::ClampedSum(entry->x, EdgeWidth(4));
         } else {
             // A negative x counts from the right edge, inside the frame when shown.
-            x = ClampedSum(width, entry->x);
-            if (!m_maximized) x = ClampedSum(x, -EdgeWidth(5));
+            x = platform::ClampedSum(width, entry->x);
+            if (!m_maximized) x = platform::ClampedSum(x, -EdgeWidth(5));
         }
         const int y = entry->y;
         view->SetRect(Rect::FromSize(x, y, entry->width, entry->height));
         if (entry->type == kStartButtonType && m_startCheckBox) {
-            m_startCheckBox->SetRect(Rect::FromSize(x - 20, y + 3, 14, 14));
+            m_startCheckBox->SetRect(Rect::FromSize(platform::ClampedSum(x, -20), platform::ClampedSum(y, 3), 14, 14));
         }
     }
     if (m_browser && m_browser->GetWindow()) {

@@ -79,13 +79,9 @@ void CGameDialog::TakeServerFromStartUrl() {
 void CGameDialog::LookUpUserName() {
     const ServiceAnswer answer = FetchServiceJson(
         m_platform.GetHttp(), BuildSignedAddress(m_skin.GetGlobals(), PlatformService::kUserName));
-    if (answer.status != ServiceAnswer::Status::Ok || !answer.root.isObject()) return;
-    const Json::Value& error = answer.root["errno"];
-    if (!error.isString() || ReadLeadingNumber(error.asCString()) != 0) return;
-    const Json::Value& data = answer.root["data"];
-    if (!data.isObject() || !data["user_name"].isString()) return;
+    if (answer.status != ServiceAnswer::Status::Ok) return;
     std::string name;
-    if (ServiceTextToOem(m_platform.GetText(), data["user_name"].asString(), name, kMaxNameBytes)) {
+    if (ReadUserNameAnswer(m_platform.GetText(), answer.root, name, kMaxNameBytes)) {
         CopyFixedText(m_userName, name.c_str());
     }
 }
@@ -99,11 +95,9 @@ void CGameDialog::CutFramePictures() {
         // An index that names no picture leaves that part of the frame empty.
         const long long index = n < edges.size() ? static_cast<long long>(edges[n]) - 1 : -1;
         if (index < 0 || index >= static_cast<long long>(pics.size())) continue;
-        const GamePicEntry& pic = pics[static_cast<std::size_t>(index)];
-        // A piece is never larger than the picture it is cut from.
-        m_edgeWidths[n] = std::clamp(pic.width, 0, m_style.width);
-        m_edgeHeights[n] = std::clamp(pic.height, 0, m_style.height);
-        m_edgeBitmaps[n] = CopyBitmapRect(m_style, pic.x, pic.y, m_edgeWidths[n], m_edgeHeights[n]);
+        m_edgeBitmaps[n] = CutSkinPicture(m_style, pics[static_cast<std::size_t>(index)]);
+        m_edgeWidths[n] = m_edgeBitmaps[n].width;
+        m_edgeHeights[n] = m_edgeBitmaps[n].height;
     }
 }
 

@@ -8,11 +8,11 @@
 #include "browser/ClientCallJsText.h"
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
-#include "game/GameDialogGeometry.h"
 #include "game/GmChatWnd.h"
 #include "game/ServerListDlg.h"
 #include "toolkit/CxSkinButton.h"
 
+using platform::ClampedSum;
 using platform::Rect;
 
 namespace {
@@ -79,7 +79,7 @@ bool CGameDialog::CreateButton(const GameButtonEntry& entry, int recordIndex) {
     if (entry.type == kStartWithSystem && !m_startCheckBox) {
         platform::ChildSpec spec;
         spec.parent = m_window.get();
-        spec.rect = {left - 20, top, left - 5, top + pic.height};
+        spec.rect = {ClampedSum(left, -20), top, ClampedSum(left, -5), ClampedSum(top, pic.height)};
         spec.controlId = kStartCheckBoxId;
         m_startCheckBox = m_platform.GetUi().CreateCheckBox(spec);
     }
@@ -102,14 +102,8 @@ std::array<std::unique_ptr<Picture>, 3> CGameDialog::CutStateImages(int pictureI
     const std::vector<GamePicEntry>& pics = m_skin.GetGamePics();
     if (pictureIndex < 0 || static_cast<std::size_t>(pictureIndex) >= pics.size()) return images;
     const GamePicEntry& pic = pics[static_cast<std::size_t>(pictureIndex)];
-    // A piece is never larger than the picture it is cut from.
-    const int width = std::clamp(pic.width, 0, m_style.width);
-    const int height = std::clamp(pic.height, 0, m_style.height);
     for (int k = 0; k < 3; ++k) {
-        // The state images are stacked "interval" pixels apart.
-        const int y = ClampedSum(pic.y, static_cast<long long>(k) * (static_cast<long long>(pic.height) + pic.interval));
-        images[static_cast<std::size_t>(k)] =
-            std::make_unique<Picture>(CopyBitmapRect(m_style, pic.x, y, width, height));
+        images[static_cast<std::size_t>(k)] = std::make_unique<Picture>(CutSkinPicture(m_style, pic, k));
     }
     return images;
 }
@@ -213,10 +207,7 @@ bool CGameDialog::IsOverButton(platform::Point screen) const {
         const platform::CustomView* view = button->GetWindow();
         if (!view || !view->IsVisible()) continue;
         const Rect r = view->GetRect();
-        if (Rect{r.left + client.left, r.top + client.top, r.right + client.left, r.bottom + client.top}.Contains(
-                screen)) {
-            return true;
-        }
+        if (r.Offset(client.left, client.top).Contains(screen)) return true;
     }
     return false;
 }
@@ -286,7 +277,8 @@ void CGameDialog::ToggleServerList() {
     platform::CustomView* view = panel->GetWindow();
     const Rect current = view->GetRect();
     // Its right edge lines up with the server-list button.
-    view->SetRect(Rect::FromSize(m_serverListX + 21 - current.Width(), 32, current.Width(), current.Height()));
+    view->SetRect(Rect::FromSize(ClampedSum(m_serverListX, 21LL - current.Width()), 32, current.Width(),
+                                 current.Height()));
     view->Show(platform::ShowCommand::Show);
     m_serverPanel = std::move(panel);
     m_window->SetFocus();

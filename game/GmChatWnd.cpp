@@ -17,8 +17,7 @@ constexpr int kHalfBorder = kBorder / 2;
 
 // State image k (0 normal, 1 down, 2 over) of a picture stacked "interval" apart.
 std::unique_ptr<Picture> StateImage(const Picture& style, const GamePicEntry& pic, int k) {
-    return std::make_unique<Picture>(
-        CopyBitmapRect(style, pic.x, pic.y + k * (pic.height + pic.interval), pic.width, pic.height));
+    return std::make_unique<Picture>(CutSkinPicture(style, pic, k));
 }
 
 }  // namespace
@@ -84,8 +83,9 @@ bool CGmChatWnd::CreateCloseButton(const Picture& style) {
     const GamePicEntry& pic = pics[static_cast<std::size_t>(index)];
 
     auto button = std::make_unique<CxSkinButton>(m_ownerDialog->GetPlatform());
-    const platform::Rect rect =
-        platform::Rect::FromSize(kPageWidth + entry.x - kHalfBorder, kHalfBorder + entry.y, pic.width, pic.height);
+    const platform::Rect rect = platform::Rect::FromSize(platform::ClampedSum(kPageWidth - kHalfBorder, entry.x),
+                                                         platform::ClampedSum(kHalfBorder, entry.y), pic.width,
+                                                         pic.height);
     if (!button->Create(m_window.get(), rect, kFirstButtonId + entry.type,
                         CxSkinButton::kStyleChild | CxSkinButton::kStyleVisible, entry.title)) {
         return false;
@@ -113,14 +113,9 @@ std::string CGmChatWnd::RequestChatAddress() {
         platform.GetHttp(),
         BuildSignedAddress(m_ownerDialog->GetSkinConfig().GetGlobals(), PlatformService::kGmChatAddress));
     if (answer.status == ServiceAnswer::Status::HttpError) m_addressError = kAddressFailure;
-    if (answer.status != ServiceAnswer::Status::Ok || !answer.root.isObject()) return std::string();
-    const Json::Value& data = answer.root["data"];
-    if (!data.isObject() || !data["gsurl"].isString()) return std::string();
-
     std::string address;
-    if (!ServiceTextToOem(platform.GetText(), data["gsurl"].asString(), address)) return std::string();
-    // The page gets window.external: only a web page may be loaded here.
-    if (!IsWebAddress(address)) return std::string();
+    if (answer.status != ServiceAnswer::Status::Ok) return address;
+    ReadChatAddressAnswer(platform.GetText(), answer.root, address);
     return address;
 }
 

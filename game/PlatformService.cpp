@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "game/Ccommon.h"
+#include "game/ServiceText.h"
+#include "skin/LeadingNumber.h"
 
 std::string SignPlatformRequest(const GlobalSettings& globals, int type) {
     return Ccommon::Md5Hex(std::string(globals.platform) + globals.gkey + globals.skey + std::to_string(type) + "#" +
@@ -51,6 +53,22 @@ bool ReadBody(platform::HttpConnection& connection, std::string& body) {
 
 }  // namespace
 
+bool ParseServiceJson(const std::string& body, Json::Value& root) {
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = false;
+    builder["stackLimit"] = PlatformService::kMaxJsonDepth;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    // The reader throws when the nesting passes its limit; such an answer is no answer.
+    try {
+        if (reader->parse(body.data(), body.data() + body.size(), &root, &errors)) return true;
+    } catch (const Json::Exception&) {
+    }
+    root = Json::Value();
+    return false;
+}
+
 ServiceAnswer FetchServiceJson(platform::Http& http, const std::string& address) {
     ServiceAnswer answer;
     platform::HttpRequest request;
@@ -68,12 +86,28 @@ ServiceAnswer FetchServiceJson(platform::Http& http, const std::string& address)
     std::string body;
     if (!ReadBody(*connection, body)) return answer;
 
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    const bool parsed = reader->parse(body.data(), body.data() + body.size(), &answer.root, &errors);
-    answer.status = parsed ? ServiceAnswer::Status::Ok : ServiceAnswer::Status::NotJson;
+    answer.status = ParseServiceJson(body, answer.root) ? ServiceAnswer::Status::Ok : ServiceAnswer::Status::NotJson;
     return answer;
+}
+
+bool ReadUserNameAnswer(platform::TextCodec& codec, const Json::Value& root, std::string& oemName,
+                        std::size_t maxBytes) {
+    oemName.clear();
+    if (!root.isObject()) return false;
+    const Json::Value& error = root["errno"];
+    if (!error.isString() || ReadLeadingNumber(error.asCString()) != 0) return false;
+    const Json::Value& data = root["data"];
+    if (!data.isObject() || !data["user_name"].isString()) return false;
+    return ServiceTextToOem(codec, data["user_name"].asString(), oemName, maxBytes);
+}
+
+bool ReadChatAddressAnswer(platform::TextCodec& codec, const Json::Value& root, std::string& address) {
+    address.clear();
+    if (!root.isObject()) return false;
+    const Json::Value& data = root["data"];
+    if (!data.isObject() || !data["gsurl"].isString()) return false;
+    // The page gets window.external: only a web page may be loaded there.
+    if (ServiceTextToOem(codec, data["gsurl"].asString(), address) && IsWebAddress(address)) return true;
+    address.clear();
+    return false;
 }

@@ -4,8 +4,8 @@
 
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
-#include "game/GameDomain.h"
 #include "game/PlatformService.h"
+#include "game/ServerListParser.h"
 #include "game/ServiceText.h"
 #include "skin/FixedText.h"
 #include "skin/LeadingNumber.h"
@@ -34,8 +34,7 @@ platform::TextStyle Style(platform::Color text, platform::Color background, bool
 }
 
 std::unique_ptr<Picture> StateImage(const Picture& style, const GamePicEntry& pic, int k) {
-    return std::make_unique<Picture>(
-        CopyBitmapRect(style, pic.x, pic.y + k * (pic.height + pic.interval), pic.width, pic.height));
+    return std::make_unique<Picture>(CutSkinPicture(style, pic, k));
 }
 
 // An address as one command-line argument: characters that would split it or
@@ -54,32 +53,6 @@ std::string AsSingleArgument(const std::string& address) {
         }
     }
     return argument;
-}
-
-// The entries the service answered with, in its order; bad entries are left out,
-// and so are servers outside the game domain: their pages would never be shown.
-std::vector<ServerEntry> ParseServers(platform::TextCodec& codec, const Json::Value& root,
-                                      const std::string& gameDomain) {
-    std::vector<ServerEntry> servers;
-    if (!root.isObject()) return servers;
-    const Json::Value& status = root["errno"];
-    if (!status.isString() || ReadLeadingNumber(status.asString().c_str()) != 0) return servers;
-    const Json::Value& data = root["data"];
-    if (!data.isObject() || !data["servers"].isArray()) return servers;
-    for (const Json::Value& item : data["servers"]) {
-        if (servers.size() >= CSERVERLISTDLG::kMaxServers) break;
-        if (!item.isObject() || !item["name"].isString() || !item["url"].isString()) continue;
-        std::string name;
-        std::string address;
-        if (!ServiceTextToOem(codec, item["name"].asString(), name) || name.empty()) continue;
-        if (!ServiceTextToOem(codec, item["url"].asString(), address) || !IsWebAddress(address)) continue;
-        if (!GameDomain::Contains(gameDomain, address)) continue;
-        ServerEntry entry;
-        CopyFixedText(entry.name, name.c_str());
-        CopyFixedText(entry.address, address.c_str());
-        servers.push_back(entry);
-    }
-    return servers;
 }
 
 }  // namespace
@@ -175,7 +148,7 @@ void CSERVERLISTDLG::FillServerList() {
     const ServiceAnswer answer = FetchServiceJson(
         m_platform.GetHttp(), BuildSignedAddress(m_owner->GetSkinConfig().GetGlobals(), PlatformService::kServerList));
     if (answer.status != ServiceAnswer::Status::Ok) return;
-    std::vector<ServerEntry> arrived = ParseServers(m_platform.GetText(), answer.root, m_owner->GetGameDomain());
+    std::vector<ServerEntry> arrived = ParseServerList(m_platform.GetText(), answer.root, m_owner->GetGameDomain());
 
     // The sorted list decides each entry's place; following it with the arrival
     // numbers and reordering once keeps m_servers in step without moving whole

@@ -6,6 +6,8 @@
 
 bool ServiceTextToOem(platform::TextCodec& codec, const std::string& utf8, std::string& oem, std::size_t maxBytes) {
     oem.clear();
+    // A field ends at its first NUL: "http://a\0.b" would be checked whole but kept as "http://a".
+    if (utf8.find('\0') != std::string::npos) return false;
     const std::u16string wide = Utf8ToUtf16(utf8);
     if (wide.size() > ServiceText::kMaxUnits) return false;
     std::string converted;

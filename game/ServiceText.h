@@ -14,8 +14,8 @@ inline constexpr std::size_t kMaxBytes = 254;
 }  // namespace ServiceText
 
 // UTF-8 -> UTF-16 -> OEM. Malformed UTF-8 becomes U+FFFD, as the system's
-// converter does. False, with oem empty, when the text is too long for a field
-// or has no OEM form.
+// converter does. False, with oem empty, when the text is too long for a field,
+// holds a NUL, or has no OEM form.
 // maxBytes: the OEM bytes a field takes (the user name's field keeps 255).
 bool ServiceTextToOem(platform::TextCodec& codec, const std::string& utf8, std::string& oem,
                       std::size_t maxBytes = ServiceText::kMaxBytes);

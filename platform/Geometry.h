@@ -1,6 +1,16 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
+
 namespace platform {
+
+// Positions and sizes come from the skin unchecked: a sum that would leave the
+// int range stays at its edge instead of overflowing. All rectangle arithmetic
+// on skin numbers goes through here.
+inline int ClampedSum(long long a, long long b) {
+    return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
+}
 
 struct Point {
     int x = 0;
@@ -21,10 +31,15 @@ struct Rect {
     int right = 0;
     int bottom = 0;
 
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    int Width() const { return ClampedSum(right, -static_cast<long long>(left)); }
+    int Height() const { return ClampedSum(bottom, -static_cast<long long>(top)); }
+    Rect Offset(int dx, int dy) const {
+        return {ClampedSum(left, dx), ClampedSum(top, dy), ClampedSum(right, dx), ClampedSum(bottom, dy)};
+    }
     bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    static Rect FromSize(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
+    static Rect FromSize(int x, int y, int width, int height) {
+        return {x, y, ClampedSum(x, width), ClampedSum(y, height)};
+    }
     bool operator==(const Rect& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }

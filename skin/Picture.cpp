@@ -1,6 +1,10 @@
 #include "skin/Picture.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/Geometry.h"
+#include "skin/SkinRecords.h"
 
 Picture CopyBitmapRect(const Picture& source, int x, int y, int width, int height) {
     Picture copy;
@@ -19,4 +23,26 @@ Picture CopyBitmapRect(const Picture& source, int x, int y, int width, int heigh
         }
     }
     return copy;
+}
+
+bool IsOversizedPng(const std::uint8_t* data, std::size_t size) {
+    // The signature, then the IHDR chunk: length, type, width and height big-endian.
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!data || size < 24 || std::memcmp(data, kSignature, sizeof kSignature) != 0) return false;
+    if (std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const auto word = [data](std::size_t at) {
+        unsigned long long value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | data[at + i];
+        return value;
+    };
+    const unsigned long long width = word(16), height = word(20);
+    return width > 0 && height > 0 && !IsDecodablePictureSize(width, height);
+}
+
+Picture CutSkinPicture(const Picture& sheet, const GamePicEntry& pic, int state) {
+    const int width = std::clamp(pic.width, 0, sheet.width);
+    const int height = std::clamp(pic.height, 0, sheet.height);
+    const long long step = static_cast<long long>(pic.height) + pic.interval;
+    const int y = platform::ClampedSum(pic.y, static_cast<long long>(state) * step);
+    return CopyBitmapRect(sheet, pic.x, y, width, height);
 }

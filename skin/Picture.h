@@ -16,12 +16,33 @@ struct Picture {
     std::size_t Area() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 };
 
+// The largest picture a decoder accepts: no side over 16384 pixels and no more
+// than 16 M pixels (64 MiB decoded), checked from the header before any pixel
+// buffer is allocated. A skin's pictures are far smaller.
+inline constexpr unsigned long long kMaxPictureSide = 16384;
+inline constexpr unsigned long long kMaxPicturePixels = 16ull * 1024 * 1024;
+inline bool IsDecodablePictureSize(unsigned long long width, unsigned long long height) {
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width * height <= kMaxPicturePixels;
+}
+
+// Whether the bytes are a PNG whose header states a size over those limits:
+// such a picture is refused before it reaches a decoder.
+bool IsOversizedPng(const std::uint8_t* data, std::size_t size);
+
 // Turns encoded picture bytes (PNG) into a Picture; the platform supplies it.
 class PictureDecoder {
 public:
     virtual ~PictureDecoder() = default;
     virtual bool Decode(const std::uint8_t* data, std::size_t size, Picture& picture) const = 0;
 };
+
+struct GamePicEntry;
+
+// State image `state` (0 normal, 1 down, 2 over) of a [gamePic] entry: the
+// states are stacked `interval` pixels apart below (x, y). A piece is never
+// larger than the sheet it is cut from, whatever the skin's numbers.
+Picture CutSkinPicture(const Picture& sheet, const GamePicEntry& pic, int state = 0);
 
 // A new width x height picture holding the source's pixels from (x, y), alpha
 // included. Pixels of the rectangle that lie outside the source are transparent.

@@ -4,19 +4,13 @@
 
 #include <cstring>
 
-namespace {
-// Refuses headers claiming pictures far larger than any skin needs, before the
-// pixel buffer is allocated.
-constexpr png_uint_32 kMaxSide = 16384;
-}  // namespace
-
 bool PngDecoder::Decode(const std::uint8_t* data, std::size_t size, Picture& picture) const {
     picture = Picture{};
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!data || size == 0 || !png_image_begin_read_from_memory(&image, data, size)) return false;
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    if (!IsDecodablePictureSize(image.width, image.height)) {
         png_image_free(&image);
         return false;
     }

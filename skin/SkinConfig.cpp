@@ -35,6 +35,8 @@ void DisableUnclosedSectionLines(std::vector<std::uint8_t>& text) {
     }
 }
 
+constexpr std::uint64_t kMaxIniBytes = 1024 * 1024;
+
 std::string NumberedSection(const char* prefix, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%d", prefix, number);
@@ -47,7 +49,8 @@ SkinConfig::SkinConfig(StartupReporter& reporter, const PictureDecoder& decoder)
 
 bool SkinConfig::LoadIni(const char* itemName) {
     std::vector<std::uint8_t> contents;
-    const SkinPackage::ReadStatus status = m_package.ReadItem(itemName, contents);
+    // A real configuration is a few kilobytes; a huge one would only cost time and memory to parse.
+    const SkinPackage::ReadStatus status = m_package.ReadItem(itemName, contents, kMaxIniBytes);
     if (status == SkinPackage::ReadStatus::Missing) {
         m_reporter.ReportStartupFailure(StartupMessage::kReadIniFail);
         return false;
@@ -211,7 +214,10 @@ void SkinConfig::ParseGameButtons() {
 }
 
 bool SkinConfig::ReadPictureBytes(const char* itemName, std::vector<std::uint8_t>& bytes) {
-    if (m_package.ReadItem(itemName, bytes) == SkinPackage::ReadStatus::Missing) {
+    // A picture too large to decode fails as a missing one does: it never shows.
+    if (m_package.ReadItem(itemName, bytes) == SkinPackage::ReadStatus::Missing ||
+        IsOversizedPng(bytes.data(), bytes.size())) {
+        bytes.clear();
         m_reporter.ReportStartupFailure(StartupMessage::kReadImageFail);
         return false;
     }

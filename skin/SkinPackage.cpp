@@ -8,12 +8,6 @@
 #include "skin/ExecutableImage.h"
 #include "skin/StartupReporter.h"
 
-namespace {
-// Far above any real skin item; a damaged directory entry claiming more is refused
-// instead of being allocated.
-constexpr std::uint64_t kMaxItemSize = 64ull * 1024 * 1024;
-}  // namespace
-
 // minizip reads through these callbacks from the mapped bytes, so the archive is
 // never copied. The package's own offsets count from its first byte.
 struct SkinPackage::MemoryStream {
@@ -145,13 +139,14 @@ bool SkinPackage::HasItem(const std::string& name) {
     return m_archive && unzLocateFile(m_archive, name.c_str(), 1) == UNZ_OK;
 }
 
-SkinPackage::ReadStatus SkinPackage::ReadItem(const std::string& name, std::vector<std::uint8_t>& contents) {
+SkinPackage::ReadStatus SkinPackage::ReadItem(const std::string& name, std::vector<std::uint8_t>& contents,
+                                              std::uint64_t maxSize) {
     contents.clear();
     if (!HasItem(name)) return ReadStatus::Missing;
 
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.uncompressed_size > kMaxItemSize || unzOpenCurrentFile(m_archive) != UNZ_OK) {
+        info.uncompressed_size > std::min(maxSize, kMaxItemSize) || unzOpenCurrentFile(m_archive) != UNZ_OK) {
         return ReadStatus::Damaged;
     }
     contents.resize(static_cast<std::size_t>(info.uncompressed_size));
@@ -171,10 +166,14 @@ std::vector<std::string> SkinPackage::ItemNames() {
     std::vector<std::string> names;
     if (!m_archive) return names;
     for (int rc = unzGoToFirstFile(m_archive); rc == UNZ_OK; rc = unzGoToNextFile(m_archive)) {
-        char name[512] = {};
+        // Names run up to 65535 bytes; minizip leaves a name that fills its
+        // buffer unterminated, so the buffer is sized from the entry.
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(m_archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK) {
-            names.emplace_back(name);
+        if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
+        std::vector<char> name(static_cast<std::size_t>(info.size_filename) + 1, '\0');
+        if (unzGetCurrentFileInfo64(m_archive, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                    nullptr, 0) == UNZ_OK) {
+            names.emplace_back(name.data());
         }
     }
     return names;

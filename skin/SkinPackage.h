@@ -31,8 +31,14 @@ public:
     bool OpenArchive(const std::string& zipPath, StartupReporter& reporter);
 
     bool IsOpen() const { return m_archive != nullptr; }
-    // Exact, case-sensitive look-up of an item by its stored name.
-    ReadStatus ReadItem(const std::string& name, std::vector<std::uint8_t>& contents);
+    // Far above any real skin item; a damaged directory entry claiming more is
+    // refused instead of being allocated. Callers may ask for less.
+    static constexpr std::uint64_t kMaxItemSize = 64ull * 1024 * 1024;
+
+    // Exact, case-sensitive look-up of an item by its stored name. An item
+    // larger than maxSize is not inflated and counts as damaged.
+    ReadStatus ReadItem(const std::string& name, std::vector<std::uint8_t>& contents,
+                        std::uint64_t maxSize = kMaxItemSize);
     bool HasItem(const std::string& name);
     // Stored names in archive order (directory entries included).
     std::vector<std::string> ItemNames();

@@ -63,10 +63,10 @@ bool SaveEntry(GKeyFile* entry, const std::string& path, int mode) {
 }
 
 // The Windows form of a program's command line, "path" alone, becomes the
-// desktop form; anything else is written as it stands.
+// desktop form; anything else is written as it stands. A Linux path may hold
+// quotes itself, so everything between the outer quotes is the path.
 std::string ExecFromCommandLine(const std::string& commandLine) {
-    if (commandLine.size() >= 2 && commandLine.front() == '"' && commandLine.back() == '"' &&
-        commandLine.find('"', 1) == commandLine.size() - 1) {
+    if (commandLine.size() >= 2 && commandLine.front() == '"' && commandLine.back() == '"') {
         return GtkSystem::QuoteExecArgument(commandLine.substr(1, commandLine.size() - 2));
     }
     return commandLine;

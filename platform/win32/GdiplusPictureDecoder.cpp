@@ -13,7 +13,6 @@ namespace platform::win32 {
 
 namespace {
 constexpr std::size_t kMaxEncodedBytes = 256u << 20;
-constexpr UINT kMaxSide = 16384;
 
 // A stream over a movable global block; releasing the stream frees the block.
 ComPtr<IStream> StreamOver(const std::uint8_t* data, std::size_t size) {
@@ -52,7 +51,7 @@ bool GdiplusPictureDecoder::Decode(const std::uint8_t* data, std::size_t size, P
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return false;
     const UINT width = bitmap->GetWidth();
     const UINT height = bitmap->GetHeight();
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return false;
+    if (!IsDecodablePictureSize(width, height)) return false;
 
     Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
     Gdiplus::BitmapData locked{};

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fake/FakeCanvas.h"
-#include "game/GameDialogGeometry.h"
+#include "platform/Geometry.h"
 #include "game/GameWindowFixture.h"
 
 namespace {
@@ -127,9 +127,9 @@ TEST_F(GameFrameTest, SizeChangesLayOutOnlyOnceReadyAndNotInFullScreen) {
 }
 
 TEST_F(GameFrameTest, ExtremeSkinPositionsStayInRange) {
-    EXPECT_EQ(ClampedSum(INT_MAX, 10), INT_MAX);
-    EXPECT_EQ(ClampedSum(INT_MIN, -10), INT_MIN);
-    EXPECT_EQ(ClampedSum(1100, -28), 1072);
+    EXPECT_EQ(platform::ClampedSum(INT_MAX, 10), INT_MAX);
+    EXPECT_EQ(platform::ClampedSum(INT_MIN, -10), INT_MIN);
+    EXPECT_EQ(platform::ClampedSum(1100, -28), 1072);
     GameSkin skin;
     skin.buttons = {"type=7\r\nx=2147483647\r\ny=4\r\nimage=9\r\n", "type=13\r\nx=-2147483648\r\ny=4\r\nimage=9\r\n"};
     Start([&](CGameDialog& d) {

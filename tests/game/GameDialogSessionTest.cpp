@@ -8,6 +8,7 @@
 #include "game/Ccommon.h"
 #include "game/GameWindowFixture.h"
 #include "game/GmChatWnd.h"
+#include "support/HostileJson.h"
 
 namespace {
 
@@ -103,6 +104,15 @@ TEST_F(GameSessionTest, UserNameAnswers) {
         {"256 bytes", 200, answer(repeat(e, 128)), ""},
         {"258 bytes", 200, answer(repeat(han, 86)), ""},
         {"malformed UTF-8 becomes a replacement", 200, answer("a\xFF" "b"), "a\xEF\xBF\xBD" "b"},
+        // Hostile nesting is no answer, never the end of the client.
+        {"1001 nested arrays", 200, NestedJson(1001), ""},
+        {"NUL in the name", 200, answer("Ann\\u0000Bob"), ""},
+        {"1001 nested objects", 200, NestedJson(1001, true), ""},
+        {"100000 open brackets", 200, std::string(100000, '['), ""},
+        {"deep value beside the name", 200,
+         R"({"errno":"0","x":)" + NestedJson(65) + R"(,"data":{"user_name":"abc"}})", ""},
+        {"nesting an answer may have", 200,
+         R"({"errno":"0","x":)" + NestedJson(60) + R"(,"data":{"user_name":"abc"}})", "abc"},
     };
     for (const Case& c : cases) {
         GameWindowFixture t;

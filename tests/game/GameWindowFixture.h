@@ -87,6 +87,7 @@ struct GameSkin {
                           "\r\nplatform=demo\r\ngkey=demogame\r\nskey=s1\r\nsign=key\r\n";
     std::vector<std::string> buttons = DefaultButtons();
     std::vector<std::string> menus;  // [menu%d] bodies
+    std::string tail;                // more sections; a repeated key keeps its last value
 };
 
 inline Bytes GameConfig(const GameSkin& skin) {
@@ -118,7 +119,7 @@ inline Bytes GameConfig(const GameSkin& skin) {
     for (std::size_t i = 0; i < skin.menus.size(); ++i) {
         text += "[menu" + std::to_string(i + 1) + "]\r\n" + skin.menus[i];
     }
-    return text;
+    return text + skin.tail;
 }
 
 // The address the user-name service is asked at once the skey is known.

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "fake/FakeCanvas.h"
 #include "game/Ccommon.h"
 #include "game/GameWindowFixture.h"
+#include "support/HostileJson.h"
 
 namespace {
 
@@ -163,6 +166,10 @@ TEST_F(GmChatTest, LoadsNothingUnlessTheAnswerNamesAWebPage) {
         {"too long for its field", 200, "{\"data\":{\"gsurl\":\"http://h/" + std::string(250, 'a') + "\"}}", false},
         {"not found", 404, "{\"data\":{\"gsurl\":\"http://127.0.0.1/chat\"}}", true},
         {"server error", 500, "{}", true},
+        {"1001 nested arrays", 200, NestedJson(1001), false},
+        {"NUL in the address", 200, "{\"data\":{\"gsurl\":\"http://127.0.0.1/chat\\u0000x\"}}", false},
+        {"deep value beside the address", 200,
+         "{\"x\":" + NestedJson(1001, true) + ",\"data\":{\"gsurl\":\"http://127.0.0.1/chat\"}}", false},
     };
     for (const Case& c : cases) {
         GmChatHarness fixture;
@@ -286,6 +293,22 @@ TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
         }
         EXPECT_FALSE(window->visible);
     });
+}
+
+TEST_F(GmChatTest, ExtremeSkinNumbersStayInsideTheSheetAndTheIntRange) {
+    GameSkin skin;
+    skin.buttons[0] = "type=5\r\nx=2147483647\r\ny=2147483647\r\nimage=9\r\n";
+    skin.tail = "[gamePic9]\r\nwidth=3000\r\nheight=3000\r\ninterval=2147483647\r\n";
+    MakeChat(skin);
+    ASSERT_NE(CloseButton(), nullptr);
+    EXPECT_EQ(CloseButton()->rect.left, INT_MAX);
+    EXPECT_EQ(CloseButton()->rect.top, INT_MAX);
+    fake::FakeCanvas canvas;
+    CloseButton()->events->OnPaint(canvas);
+    ASSERT_FALSE(canvas.pictures.empty());
+    // Never larger than the 256 x 256 style picture.
+    EXPECT_EQ(canvas.pictures.front()->width, 256);
+    EXPECT_EQ(canvas.pictures.front()->height, 256);
 }
 
 }  // namespace

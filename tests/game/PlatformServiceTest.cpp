@@ -5,6 +5,7 @@
 #include "fake/FakePlatform.h"
 #include "game/Ccommon.h"
 #include "skin/FixedText.h"
+#include "support/HostileJson.h"
 
 namespace {
 
@@ -63,6 +64,29 @@ TEST(PlatformService, FetchTellsHttpFailuresFromBadBodies) {
         EXPECT_EQ(FetchServiceJson(fake.http, url).status, c.expected) << c.what;
     }
     EXPECT_EQ(fake.http.requests.back().totalTimeoutMs, PlatformService::kTotalTimeoutMs);
+}
+
+TEST(PlatformService, HostileNestingIsNoAnswer) {
+    struct Case { const char* what; std::string body; bool parsed; };
+    const Case cases[] = {
+        {"60 levels", NestedJson(60), true},
+        {"60 levels of objects", NestedJson(60, true), true},
+        {"65 levels", NestedJson(65), false},
+        {"1001 levels (the library's own limit)", NestedJson(1001), false},
+        {"1001 levels of objects", NestedJson(1001, true), false},
+        {"100000 open brackets", std::string(100000, '['), false},
+        {"deep inside a comment-led answer", "/* c */ {\"data\":" + NestedJson(2000) + "}", false},
+    };
+    for (const Case& c : cases) {
+        Json::Value root(7);
+        EXPECT_EQ(ParseServiceJson(c.body, root), c.parsed) << c.what;
+        if (!c.parsed) {
+            EXPECT_TRUE(root.isNull()) << c.what;
+        }
+    }
+    fake::FakePlatform fake;
+    fake.http.answers["http://svc/"].body = NestedJson(1001);
+    EXPECT_EQ(FetchServiceJson(fake.http, "http://svc/").status, ServiceAnswer::Status::NotJson);
 }
 
 }  // namespace

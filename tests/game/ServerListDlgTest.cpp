@@ -10,6 +10,7 @@
 
 #include "fake/FakeCanvas.h"
 #include "game/GameWindowFixture.h"
+#include "support/HostileJson.h"
 
 namespace {
 
@@ -237,6 +238,11 @@ TEST_F(ServerPanelTest, BadAnswersLeaveTheListEmpty) {
                                                        Server("S2", "javascript:alert(1)")})},
         {"only servers outside the game domain", 200,
          ServersAnswer({Server("S1", "http://s1.example/"), Server("S2", "http://evil.example/.velmoraquillon.com")})},
+        {"1001 nested arrays", 200, NestedJson(1001)},
+        {"a server nested 1001 deep", 200, ServersAnswer({good, NestedJson(1001, true)})},
+        // A field would end at the NUL: the name would show empty, the address be cut.
+        {"NUL in names and addresses", 200,
+         ServersAnswer({Server("\\u0000S1", "http://s1.velmoraquillon.com/"), Server("S2", "http://s2.velmoraquillon.com\\u0000.evil/")})},
     };
     for (const Case& c : cases) {
         ServerPanelHarness h;
@@ -401,6 +407,19 @@ TEST_F(ServerPanelTest, LogOutRestartsAtTheLauncher) {
         EXPECT_TRUE(empty.fake.ui.endedModals.empty());
         EXPECT_TRUE(empty.fake.system.processes.empty());
     });
+}
+
+TEST_F(ServerPanelTest, SwitchButtonPictureIsNeverLargerThanTheSheet) {
+    GameSkin skin;
+    skin.globals = "picCount=18\r\n";
+    skin.tail = "[gamePic18]\r\nx=-2147483648\r\ny=0\r\nwidth=3000\r\nheight=3000\r\ninterval=-2147483648\r\n";
+    MakePanel(skin);
+    ASSERT_NE(SwitchButton(), nullptr);
+    fake::FakeCanvas canvas;
+    SwitchButton()->events->OnPaint(canvas);
+    ASSERT_FALSE(canvas.pictures.empty());
+    EXPECT_EQ(canvas.pictures.front()->width, 256);
+    EXPECT_EQ(canvas.pictures.front()->height, 256);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "TempFolder.h"
 
@@ -122,6 +124,43 @@ TEST_F(GtkSystemTest, AutostartEntryIsWrittenAndRemoved) {
         EXPECT_FALSE(system.RemoveAutostart(name));
     }
     EXPECT_FALSE(std::filesystem::exists(folder.File("escape.desktop")));
+}
+
+// The program a desktop would start from the entry's Exec line, read as GIO
+// reads it: field codes expanded (%% is %), then shell-style word splitting.
+std::vector<std::string> ExecWords(const std::string& entryPath) {
+    GKeyFile* file = g_key_file_new();
+    std::vector<std::string> words;
+    if (g_key_file_load_from_file(file, entryPath.c_str(), G_KEY_FILE_NONE, nullptr)) {
+        gchar* exec = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
+        std::string expanded;
+        for (const char* p = exec ? exec : ""; *p; ++p) {
+            if (p[0] == '%' && p[1] == '%') ++p;
+            expanded += *p;
+        }
+        gchar** argv = nullptr;
+        if (g_shell_parse_argv(expanded.c_str(), nullptr, &argv, nullptr)) {
+            for (gchar** a = argv; *a; ++a) words.emplace_back(*a);
+            g_strfreev(argv);
+        }
+        g_free(exec);
+    }
+    g_key_file_free(file);
+    return words;
+}
+
+TEST_F(GtkSystemTest, AutostartStartsTheProgramWhateverItsPathHolds) {
+    const std::string entry = folder.File("autostart/VEZIZ_MediaServer_Console.desktop");
+    for (const std::string path : {"/opt/a\"b/Launcher", "/opt/back\\slash/Launcher", "/opt/$HOME/Launcher",
+                                   "/opt/`id`/Launcher", "/opt/my game/Launcher", "/opt/100%/%f/Launcher",
+                                   "/opt/\"all\" \\ $x `y` 5%/Launcher\""}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(system.SetAutostart("VEZIZ_MediaServer_Console", "\"" + path + "\""));
+        EXPECT_EQ(ExecWords(entry), std::vector<std::string>{path});
+        std::string target;
+        ASSERT_TRUE(system.ResolveShortcut(entry, target));
+        EXPECT_EQ(target, path);
+    }
 }
 
 TEST_F(GtkSystemTest, ProcessGetsItsArgumentsUntouchedAndIdlePriority) {

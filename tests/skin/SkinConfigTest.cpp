@@ -1,6 +1,7 @@
 #include "skin/SkinConfig.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <memory>
 
@@ -205,6 +206,57 @@ TEST(SkinConfig, ImagesDecodeWithStraightAlphaAndMissingOnesAreReported) {
     EXPECT_FALSE(skin.config.LoadImage("config/logo.png", picture));
     EXPECT_FALSE(skin.config.LoadImage("config/logo.png", picture));
     EXPECT_EQ(skin.reporter.messages, std::vector<std::string>(2, "读取图片失败"));
+}
+
+// A small PNG whose header claims width x height (its CRC kept right, so that
+// only the size is wrong).
+Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
+    Bytes png = MakePng(1, 1, {0xFF000000u});
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
+}
+
+TEST(SkinConfig, PicturesOverSixteenMegapixelsAreRefusedAsUnreadable) {
+    struct Case { const char* what; std::uint32_t width, height; bool refused; };
+    const Case cases[] = {
+        {"16384 x 16384 (1 GiB decoded)", 16384, 16384, true},
+        {"one row over 16 M pixels", 4096, 4097, true},
+        {"a side over 16384", 16385, 1, true},
+        {"a side of 4 G", 0xFFFFFFFFu, 0xFFFFFFFFu, true},
+        {"16 M pixels exactly", 4096, 4096, false},
+    };
+    for (const Case& c : cases) {
+        SkinFixture skin(WithGlobal(""), {{"config/big.png", PngClaiming(c.width, c.height)}});
+        Picture picture;
+        // The small file holds no such picture: it never decodes; only a refused size says so.
+        EXPECT_FALSE(skin.config.LoadImage("config/big.png", picture)) << c.what;
+        EXPECT_EQ(skin.config.LoadGdiplusImage("config/big.png", picture), !c.refused) << c.what;
+        EXPECT_EQ(skin.reporter.messages, std::vector<std::string>(c.refused ? 2 : 0, "读取图片失败")) << c.what;
+        EXPECT_FALSE(picture.IsValid()) << c.what;
+    }
+    EXPECT_TRUE(IsOversizedPng(reinterpret_cast<const std::uint8_t*>(PngClaiming(16384, 16384).data()), 33));
+    EXPECT_FALSE(IsOversizedPng(reinterpret_cast<const std::uint8_t*>(PngClaiming(16384, 16384).data()), 23));
+}
+
+TEST(SkinConfig, ConfigurationOverOneMebibyteIsNotLoaded) {
+    const Bytes head = WithGlobal("title=Big");
+    const std::size_t kMiB = 1024 * 1024;
+    struct Case { const char* what; std::size_t size; bool loaded; };
+    const Case cases[] = {{"1 MiB", kMiB, true}, {"1 MiB and a byte", kMiB + 1, false}, {"8 MiB", 8 * kMiB, false}};
+    for (const Case& c : cases) {
+        // Padding in a comment line keeps the configuration valid.
+        const Bytes file = head + "\n;" + std::string(c.size - head.size() - 3, 'x') + "\n";
+        ASSERT_EQ(file.size(), c.size);
+        SkinFixture skin(file);
+        EXPECT_EQ(skin.opened, c.loaded) << c.what;
+        EXPECT_EQ(skin.parsed, c.loaded) << c.what;
+        EXPECT_EQ(skin.reporter.messages, std::vector<std::string>(c.loaded ? 0 : 1, "装载ini文件失败")) << c.what;
+    }
 }
 
 }  // namespace

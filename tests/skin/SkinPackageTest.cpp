@@ -113,4 +113,18 @@ TEST(SkinPackage, DamagedItemDataIsReportedAsDamaged) {
     EXPECT_TRUE(contents.empty());
 }
 
+TEST(SkinPackage, ItemNamesOfAnyLength) {
+    std::vector<std::pair<std::string, Bytes>> members;
+    std::vector<std::string> names;
+    for (const std::size_t length : {1, 511, 512, 513, 600, 4000, 65535}) {
+        names.push_back(std::string(length - 1, 'n') + std::to_string(length % 10));
+        members.emplace_back(names.back(), "x");
+    }
+    TempDir dir;
+    RecordingReporter reporter;
+    SkinPackage package;
+    ASSERT_TRUE(package.OpenArchive(dir.Write("skin.zip", MakeZip(members)), reporter));
+    EXPECT_EQ(package.ItemNames(), names);
+}
+
 }  // namespace

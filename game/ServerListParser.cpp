@@ -1,0 +1,31 @@
+#include "game/ServerListParser.h"
+
+#include "game/GameDomain.h"
+#include "game/ServiceText.h"
+#include "skin/FixedText.h"
+#include "skin/LeadingNumber.h"
+
+std::vector<ServerEntry> ParseServerList(platform::TextCodec& codec, const Json::Value& root,
+                                         const std::string& gameDomain) {
+    std::vector<ServerEntry> servers;
+    if (!root.isObject()) return servers;
+    const Json::Value& status = root["errno"];
+    if (!status.isString() || ReadLeadingNumber(status.asString().c_str()) != 0) return servers;
+    const Json::Value& data = root["data"];
+    if (!data.isObject() || !data["servers"].isArray()) return servers;
+    for (const Json::Value& item : data["servers"]) {
+        if (servers.size() >= CSERVERLISTDLG::kMaxServers) break;
+        if (!item.isObject() || !item["name"].isString() || !item["url"].isString()) continue;
+        std::string name;
+        std::string address;
+        if (!ServiceTextToOem(codec, item["name"].asString(), name) || name.empty()) continue;
+        if (!ServiceTextToOem(codec, item["url"].asString(), address) || !IsWebAddress(address)) continue;
+        if (!GameDomain::Contains(gameDomain, address)) continue;
+        ServerEntry entry;
+        CopyFixedText(entry.name, name.c_str());
+        CopyFixedText(entry.address, address.c_str());
+        servers.push_back(entry);
+    }
+    return servers;
+}
+
