@@ -8,6 +8,7 @@ DocHostUiAdapter::~DocHostUiAdapter() { Detach(); }
 
 void DocHostUiAdapter::Detach() {
     m_handler = nullptr;
+    m_caller = nullptr;
     for (auto& entry : m_externals) {
         entry.second->Detach();
         entry.second->Release();
@@ -52,7 +53,7 @@ HRESULT DocHostUiAdapter::GetExternal(IDispatch** external) {
     platform::ScriptExternal* object = m_handler ? m_handler->GetExternal() : nullptr;
     if (!object) return E_NOTIMPL;
     ScriptExternalDispatch*& dispatch = m_externals[object];
-    if (!dispatch) dispatch = new ScriptExternalDispatch(object);
+    if (!dispatch) dispatch = new ScriptExternalDispatch(object, m_caller);
     dispatch->AddRef();
     *external = dispatch;
     return S_OK;

@@ -4,6 +4,7 @@
 
 #include <mshtmhst.h>
 
+#include <functional>
 #include <map>
 
 #include "platform/WebView.h"
@@ -22,7 +23,9 @@ class ScriptExternalDispatch;
 // the handler's ScriptExternal.
 class DocHostUiAdapter : public IDocHostUIHandler {
 public:
-    explicit DocHostUiAdapter(platform::DocHostUiHandler* handler) : m_handler(handler) {}
+    // One adapter per document: its window.external names that document.
+    DocHostUiAdapter(platform::DocHostUiHandler* handler, std::function<platform::ScriptCaller()> caller)
+        : m_handler(handler), m_caller(std::move(caller)) {}
     // The handler is gone (its web view closes): default answers from now on.
     void Detach();
 
@@ -65,6 +68,7 @@ private:
 
     ComRefCount m_refs;
     platform::DocHostUiHandler* m_handler;
+    std::function<platform::ScriptCaller()> m_caller;
     std::map<platform::ScriptExternal*, ScriptExternalDispatch*> m_externals;  // one reference each
 };
 

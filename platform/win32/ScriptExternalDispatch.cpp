@@ -62,7 +62,7 @@ HRESULT ScriptExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS
         for (UINT i = params->cArgs; i > 0; --i) arguments.push_back(FromVariant(params->rgvarg[i - 1]));
     }
     const std::u16string name = m_names[static_cast<std::size_t>(id) - 1];  // Invoke may reach back here
-    m_external->Invoke(platform::ScriptCaller{}, name, arguments);
+    m_external->Invoke(m_caller ? m_caller() : platform::ScriptCaller{}, name, arguments);
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/win32/ComObject.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,16 @@ namespace platform::win32 {
 // Invoke in script order with their real VARIANT types, whatever the call kind.
 class ScriptExternalDispatch : public IDispatch {
 public:
-    explicit ScriptExternalDispatch(platform::ScriptExternal* external) : m_external(external) {}
+    // Tells, at call time, which document the object was handed to.
+    using CallerSource = std::function<platform::ScriptCaller()>;
+
+    ScriptExternalDispatch(platform::ScriptExternal* external, CallerSource caller)
+        : m_external(external), m_caller(std::move(caller)) {}
     // The behaviour's object is gone (its web view closes): every call fails.
-    void Detach() { m_external = nullptr; }
+    void Detach() {
+        m_external = nullptr;
+        m_caller = nullptr;
+    }
     platform::ScriptExternal* External() const { return m_external; }
 
     // IUnknown
@@ -42,6 +50,7 @@ private:
 
     ComRefCount m_refs;
     platform::ScriptExternal* m_external;
+    CallerSource m_caller;
     std::vector<std::u16string> m_names;  // DISPID n + 1 is m_names[n]
 };
 

@@ -387,9 +387,35 @@ bool WebBrowserSite::InstallUiHandler(platform::DocumentId id, platform::DocHost
     if (!document) return false;
     ComPtr<ICustomDoc> custom = document.As<ICustomDoc>(__uuidof(ICustomDoc));
     if (!custom) return false;
-    DocHostUiAdapter*& adapter = m_handlers[&handler];
-    if (!adapter) adapter = new DocHostUiAdapter(&handler);
+    DropStaleHandlers();
+    DocHostUiAdapter*& adapter = m_handlers[{&handler, id}];
+    if (!adapter) adapter = new DocHostUiAdapter(&handler, [this, id] { return CallerOf(id); });
     return SUCCEEDED(custom->SetUIHandler(adapter));
+}
+
+void WebBrowserSite::DropStaleHandlers() {
+    for (auto it = m_handlers.begin(); it != m_handlers.end();) {
+        if (LiveDocument(it->first.second)) {
+            ++it;
+            continue;
+        }
+        it->second->Detach();
+        it->second->Release();
+        it = m_handlers.erase(it);
+    }
+}
+
+platform::ScriptCaller WebBrowserSite::CallerOf(platform::DocumentId id) {
+    platform::ScriptCaller caller;
+    caller.identified = true;
+    ComPtr<IUnknown> document = LiveDocument(id);
+    ComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>(IID_IHTMLDocument2);
+    BSTR url = nullptr;
+    if (html && SUCCEEDED(html->get_URL(&url)) && url) {
+        caller.url = WideToAnsi(std::wstring(url, ::SysStringLen(url)));
+        ::SysFreeString(url);
+    }
+    return caller;
 }
 
 bool WebBrowserSite::HasScript(platform::DocumentId id) {

@@ -6,6 +6,7 @@
 #include <mshtmhst.h>
 
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ private:
     ComPtr<IUnknown> CurrentDocumentOf(IUnknown* frame);
     // The document behind an id, when its frame still shows it.
     ComPtr<IUnknown> LiveDocument(platform::DocumentId id);
+    // Who calls window.external from the document: its address, or none once
+    // the document is no longer shown (such calls are refused).
+    platform::ScriptCaller CallerOf(platform::DocumentId id);
+    // Adapters of documents no longer shown go inert and are let go.
+    void DropStaleHandlers();
     bool IsTopLevel(IDispatch* frame);
     void OnBeforeNavigate(DISPPARAMS& params);
     void OnFrameEvent(DISPID id, DISPPARAMS& params);
@@ -103,7 +109,8 @@ private:
     DWORD m_cookie = 0;
     std::map<platform::DocumentId, Document> m_documents;
     platform::DocumentId m_lastDocument = platform::kNoDocument;
-    std::map<platform::DocHostUiHandler*, DocHostUiAdapter*> m_handlers;  // one reference each
+    // One adapter per handler and document, so window.external knows its caller.
+    std::map<std::pair<platform::DocHostUiHandler*, platform::DocumentId>, DocHostUiAdapter*> m_handlers;
 };
 
 #pragma GCC diagnostic pop

@@ -75,13 +75,14 @@ private:
 
 class ExternalProbe {
 public:
-    ExternalProbe(IDispatch& external, CGameDialog& dialog, Report& report)
-        : m_external(external), m_dialog(dialog), m_report(report) {}
+    ExternalProbe(IDispatch& external, CGameDialog& dialog, Report& report, std::string& callerUrl)
+        : m_external(external), m_dialog(dialog), m_report(report), m_callerUrl(callerUrl) {}
 
     void Run() {
         CheckNames();
         CheckCommands();
         CheckCallKinds();
+        CheckCallers();
         CheckClose();
     }
 
@@ -222,6 +223,28 @@ private:
         }
     }
 
+    // Only the game's own documents drive the client: the same call from a
+    // document on another host (an advertisement's frame) changes nothing.
+    void CheckCallers() {
+        const std::string gameUrl = m_callerUrl;
+        const std::string before = m_dialog.GetTitleText();
+        for (const char* stranger : {"http://ads.example.org/banner.html", "http://127.0.0.1.example.org/x"}) {
+            m_callerUrl = stranger;
+            Arguments setTitle;
+            setTitle.Text(L"6").Text(L"stranger");
+            const HRESULT hr = Call(L"JsCallClient", setTitle);
+            m_report.Check(hr == S_OK && m_dialog.GetTitleText() == before,
+                           std::string("JsCallClient(\"6\", text) from ") + stranger + " is refused silently");
+        }
+        m_callerUrl = gameUrl;
+        Arguments setTitle;
+        setTitle.Text(L"6").Text(L"own");
+        Call(L"JsCallClient", setTitle);
+        const std::string title = m_dialog.GetSkinConfig().GetGlobals().title;
+        m_report.Check(m_dialog.GetTitleText() == title + "-own",
+                       "the same call from the game's document (" + gameUrl + ") sets the title");
+    }
+
     void CheckClose() {
         Arguments close;
         close.Text(L"1");
@@ -253,6 +276,7 @@ private:
     IDispatch& m_external;
     CGameDialog& m_dialog;
     Report& m_report;
+    std::string& m_callerUrl;
 };
 
 // What MSHTML does when a document completes: asks the UI handler installed on
@@ -261,13 +285,22 @@ void ProbeGameWindow(CGameDialog& dialog, Report& report) {
     GameDialogCallback callback([&dialog] { return &dialog; });
     CWebUIController controller;
     controller.SetExternal(&callback);
-    auto* adapter = new platform::win32::DocHostUiAdapter(&controller);
+    // The document the object is handed to: the game's page unless a check
+    // plays another one.
+    const std::string& domain = dialog.GetGameDomain();
+    std::string callerUrl = "http://" + domain.substr(domain.rfind('.', 0) == 0 ? 1 : 0) + "/game/play";
+    auto* adapter = new platform::win32::DocHostUiAdapter(&controller, [&callerUrl] {
+        platform::ScriptCaller caller;
+        caller.identified = true;
+        caller.url = callerUrl;
+        return caller;
+    });
     adapter->AddRef();
     IDispatch* external = nullptr;
     const HRESULT hr = adapter->GetExternal(&external);
     report.Check(hr == S_OK && external, "the document's UI handler hands out window.external");
     if (external) {
-        ExternalProbe(*external, dialog, report).Run();
+        ExternalProbe(*external, dialog, report, callerUrl).Run();
         external->Release();
     }
     adapter->Detach();
