@@ -18,7 +18,7 @@ constexpr platform::Color kControlText = 0x00AAE1FF;
 constexpr int kLoginPageLinkType = 4;
 
 // The system's MulDiv for the positive values of a template: rounded to nearest.
-int MulDiv(int value, int numerator, int denominator) { return (value * numerator + denominator / 2) / denominator; }
+int ScaleRounded(int value, int numerator, int denominator) { return (value * numerator + denominator / 2) / denominator; }
 
 
 platform::TextStyle Style(platform::Color text, platform::Color background, bool centered = false,
@@ -88,8 +88,8 @@ CSERVERLISTDLG::~CSERVERLISTDLG() = default;
 // Dialog units follow the font the labels are drawn in, so their texts fit
 // whatever font the system gives them.
 platform::Rect CSERVERLISTDLG::DialogUnitsToPixels(int x, int y, int width, int height) const {
-    const auto dluX = [this](int units) { return MulDiv(units, m_baseUnits.width, 4); };
-    const auto dluY = [this](int units) { return MulDiv(units, m_baseUnits.height, 8); };
+    const auto dluX = [this](int units) { return ScaleRounded(units, m_baseUnits.width, 4); };
+    const auto dluY = [this](int units) { return ScaleRounded(units, m_baseUnits.height, 8); };
     return {dluX(x), dluY(y), dluX(x + width), dluY(y + height)};
 }
 
