@@ -82,11 +82,12 @@ IDispatch* DispatchArgument(const VARIANT& value) {
     return nullptr;
 }
 
+// Event addresses reach the behaviour in UTF-8, as from every backend.
 std::string UrlArgument(const VARIANT& value) {
     const VARIANT* v = &value;
     if (V_VT(v) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(v)) v = V_VARIANTREF(v);
     if (V_VT(v) != VT_BSTR || !V_BSTR(v)) return std::string();
-    return WideToAnsi(std::wstring(V_BSTR(v), ::SysStringLen(V_BSTR(v))));
+    return WideToUtf8(std::wstring(V_BSTR(v), ::SysStringLen(V_BSTR(v))));
 }
 
 std::string SystemMessage(HRESULT result) {
