@@ -225,7 +225,24 @@ void WebBrowserSite::Resize(int width, int height) {
 }
 
 bool WebBrowserSite::TranslateKey(MSG& message) {
-    return m_activeObject && m_activeObject->TranslateAccelerator(&message) == S_OK;
+    // The control names its active object only at its first UI activation (a
+    // click into the page); until then its own one takes the page's keys.
+    ComPtr<IOleInPlaceActiveObject> active = m_activeObject;
+    if (!active && m_object) active = m_object.As<IOleInPlaceActiveObject>(IID_IOleInPlaceActiveObject);
+    return active && active->TranslateAccelerator(&message) == S_OK;
+}
+
+void WebBrowserSite::Focus() {
+    if (!m_object) return;
+    RECT area{};
+    ::GetClientRect(m_host, &area);
+    m_object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, this, 0, m_host, &area);
+    const HWND focus = ::GetFocus();
+    if (focus && focus != m_host && ::IsChild(m_host, focus)) return;
+    // A control that took no focus on activation gets it on its own window.
+    HWND window = nullptr;
+    auto inPlace = m_object.As<IOleInPlaceObject>(IID_IOleInPlaceObject);
+    if (inPlace && SUCCEEDED(inPlace->GetWindow(&window)) && window && window != m_host) ::SetFocus(window);
 }
 
 void WebBrowserSite::SetActiveObject(IOleInPlaceActiveObject* object) {
