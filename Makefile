@@ -17,8 +17,13 @@ build: deps $(BUILD)/build.ninja
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
-	@$(MAKE) --no-print-directory win32
-	@$(MAKE) --no-print-directory test-wine64
+	@if scripts/runs-i386; then \
+	  echo "make test: this kernel runs i386 code: the Wine checks run on the PE32 product ($(WIN32_BUILD))"; \
+	  $(MAKE) --no-print-directory test-wine; \
+	else \
+	  echo "make test: this kernel runs no i386 code: the PE32 product is compiled, the Wine checks run on the PE32+ twin ($(WIN64_BUILD))"; \
+	  $(MAKE) --no-print-directory win32 && $(MAKE) --no-print-directory test-wine64; \
+	fi
 
 # The client with the demo skin against the local demo platform, on this
 # desktop; without a display, the scripted tour (see scripts/run-demo).

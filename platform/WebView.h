@@ -34,6 +34,7 @@ inline constexpr unsigned kTheme = 0x40000;
 inline constexpr unsigned kWindowlessSelect = 0x8000000;
 }  // namespace HostFlag
 
+// The addresses these events carry are UTF-8, whatever the backend.
 class WebViewEvents {
 public:
     virtual ~WebViewEvents() = default;

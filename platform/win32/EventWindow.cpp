@@ -139,7 +139,11 @@ LRESULT EventWindow::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam, 
             m_events->OnActivate(state == WA_INACTIVE      ? platform::Activation::Inactive
                                  : state == WA_CLICKACTIVE ? platform::Activation::ClickActive
                                                            : platform::Activation::Active);
-            return ::IsWindow(hwnd) ? ::DefWindowProcW(hwnd, message, wParam, lParam) : 0;
+            if (!::IsWindow(hwnd)) return 0;
+            // The default handling focuses this window itself, which would undo
+            // a focus the handler has just given back to one of its children.
+            if (state != WA_INACTIVE && ::IsChild(hwnd, ::GetFocus())) return 0;
+            return ::DefWindowProcW(hwnd, message, wParam, lParam);
         }
         case WM_NCLBUTTONDBLCLK:
             m_events->OnNonClientDoubleClick(static_cast<int>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

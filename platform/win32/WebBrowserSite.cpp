@@ -82,11 +82,12 @@ IDispatch* DispatchArgument(const VARIANT& value) {
     return nullptr;
 }
 
+// Event addresses reach the behaviour in UTF-8, as from every backend.
 std::string UrlArgument(const VARIANT& value) {
     const VARIANT* v = &value;
     if (V_VT(v) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(v)) v = V_VARIANTREF(v);
     if (V_VT(v) != VT_BSTR || !V_BSTR(v)) return std::string();
-    return WideToAnsi(std::wstring(V_BSTR(v), ::SysStringLen(V_BSTR(v))));
+    return WideToUtf8(std::wstring(V_BSTR(v), ::SysStringLen(V_BSTR(v))));
 }
 
 std::string SystemMessage(HRESULT result) {
@@ -224,7 +225,24 @@ void WebBrowserSite::Resize(int width, int height) {
 }
 
 bool WebBrowserSite::TranslateKey(MSG& message) {
-    return m_activeObject && m_activeObject->TranslateAccelerator(&message) == S_OK;
+    // The control names its active object only at its first UI activation (a
+    // click into the page); until then its own one takes the page's keys.
+    ComPtr<IOleInPlaceActiveObject> active = m_activeObject;
+    if (!active && m_object) active = m_object.As<IOleInPlaceActiveObject>(IID_IOleInPlaceActiveObject);
+    return active && active->TranslateAccelerator(&message) == S_OK;
+}
+
+void WebBrowserSite::Focus() {
+    if (!m_object) return;
+    RECT area{};
+    ::GetClientRect(m_host, &area);
+    m_object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, this, 0, m_host, &area);
+    const HWND focus = ::GetFocus();
+    if (focus && focus != m_host && ::IsChild(m_host, focus)) return;
+    // A control that took no focus on activation gets it on its own window.
+    HWND window = nullptr;
+    auto inPlace = m_object.As<IOleInPlaceObject>(IID_IOleInPlaceObject);
+    if (inPlace && SUCCEEDED(inPlace->GetWindow(&window)) && window && window != m_host) ::SetFocus(window);
 }
 
 void WebBrowserSite::SetActiveObject(IOleInPlaceActiveObject* object) {

@@ -38,6 +38,8 @@ public:
     IWebBrowser2* Browser() const { return m_browser.Get(); }
     void Resize(int width, int height);
     bool TranslateKey(MSG& message);
+    // Gives the keyboard to the page: UI-activates the control inside the host.
+    void Focus();
 
     platform::DocumentId TopDocument();
     bool InstallUiHandler(platform::DocumentId document, platform::DocHostUiHandler& handler);

@@ -83,6 +83,11 @@ LRESULT Win32WebView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             if (m_site) m_site->Resize(LOWORD(lParam), HIWORD(lParam));
             return 0;
+        case WM_SETFOCUS:
+            // Focus given back to the view (window reactivated, close question
+            // cancelled) belongs inside the page.
+            if (m_site) m_site->Focus();
+            return 0;
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {

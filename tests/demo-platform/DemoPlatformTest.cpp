@@ -228,10 +228,26 @@ TEST_F(DemoPlatformTest, PagesCarryWhatTheClientReliesOn) {
                              "JsCallClient('6',", "getGsName(", "getNewMsg()", "Ri360Ziva()"}) {
         EXPECT_NE(game.find(call), std::string::npos) << call;
     }
-    EXPECT_EQ(game.find("http"), std::string::npos) << "the page loads nothing from outside";
+    EXPECT_EQ(game.find("://"), std::string::npos) << "the page loads nothing from outside";
 
     EXPECT_NE(Get("/gm")->body.find("e.getGsName("), std::string::npos);
     for (const char* page : {"/news", "/register", "/support?a=1&b=2"}) EXPECT_EQ(Get(page)->status, 200) << page;
+}
+
+// The browser control renders a page that declares nothing in IE7 mode: every
+// page asks for the newest mode first thing in its head, and its script uses
+// nothing that mode lacks except through helpers that test for it.
+TEST_F(DemoPlatformTest, PagesRunInTheBrowserControlsDefaultMode) {
+    const std::string compatible = "<head>\n<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">\n";
+    for (const char* page : {"/login", "/game/enter?skey=3&uid=demo", "/game/frame", "/gm", "/news", "/register",
+                             "/support?a=1&b=2", "/missing"}) {
+        const httplib::Result res = Get(page);
+        ASSERT_TRUE(res) << page;
+        EXPECT_NE(res->body.find(compatible), std::string::npos) << page;
+        for (const char* lacking : {".textContent", ".addEventListener(", "JSON."}) {
+            EXPECT_EQ(res->body.find(lacking), std::string::npos) << page << ": " << lacking;
+        }
+    }
 }
 
 // Tests of the client start it this way to see the GM chat button hidden until

@@ -31,17 +31,26 @@ label{display:block;margin:10px 0 4px;color:#e8cfa0;font-size:13px}
 )css";
 
 // Helpers every page shares.
+// The browser control without an emulation mode renders as IE7: no JSON,
+// textContent or addEventListener there, so these helpers stand in for them.
 const char* const kCommonScript = R"js(
 function byId(id){return document.getElementById(id);}
+function setText(el,text){if('textContent' in el)el['textContent']=text;else el.innerText=text;}
+function on(target,type,handler,capture){
+ if(target['addEventListener'])target['addEventListener'](type,handler,!!capture);
+ else if(target.attachEvent)target.attachEvent('on'+type,function(){var e=window.event;
+  if(!e.target)e.target=e.srcElement;if(!e.preventDefault)e.preventDefault=function(){e.returnValue=false;};handler(e);});}
+function quote(text){if(window['JSON'])return window['JSON'].stringify(text);
+ return '"'+String(text).replace(/[\\"]/g,'\\$&').replace(/\n/g,'\\n')+'"';}
 function pad(n,w){n=String(n);while(n.length<w)n='0'+n;return n;}
 function stamp(){var d=new Date();return pad(d.getHours(),2)+':'+pad(d.getMinutes(),2)+':'+pad(d.getSeconds(),2)+'.'+pad(d.getMilliseconds(),3);}
 function describe(args){var parts=[];for(var i=0;i<args.length;i++){var a=args[i];
- parts.push(typeof a==='string'?JSON.stringify(a):String(a)+' ('+typeof a+')');}return parts.join(', ');}
+ parts.push(typeof a==='string'?quote(a):String(a)+' ('+typeof a+')');}return parts.join(', ');}
 function queryParams(){var out=[];var q=location.search.replace(/^\?/,'');if(!q)return out;var pairs=q.split('&');
  for(var i=0;i<pairs.length;i++){if(!pairs[i])continue;var kv=pairs[i].split('=');var k=kv.shift();var v=kv.join('=');
  try{k=decodeURIComponent(k.replace(/\+/g,' '));v=decodeURIComponent(v.replace(/\+/g,' '));}catch(e){}out.push([k,v]);}return out;}
 function queryParam(name){var all=queryParams();for(var i=0;i<all.length;i++)if(all[i][0]===name)return all[i][1];return '';}
-function addLine(list,text,kind,limit){var li=document.createElement('li');if(kind)li.className=kind;li.textContent=stamp()+'  '+text;
+function addLine(list,text,kind,limit){var li=document.createElement('li');if(kind)li.className=kind;setText(li,stamp()+'  '+text);
  list.insertBefore(li,list.firstChild);while(list.children.length>(limit||200))list.removeChild(list.lastChild);}
 // Tells the server what happened here, so that its log is the record; n orders
 // the lines, since the requests may overtake one another.
@@ -54,7 +63,8 @@ function callClient(label,call,log){log('\u2192 window.external.'+label,'out');r
 )js";
 
 std::string Page(const char* title, const char* extraStyle, const char* body, const char* script) {
-    std::string page = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+    std::string page = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n"
+                       "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
     page += title;
     page += "</title>\n<style>";
@@ -115,7 +125,7 @@ byId('login').onsubmit=function(){
 if(queryParam('auto')){
   byId('uid').value=queryParam('auto');
   if(queryParam('skey'))byId('server').value=queryParam('skey');
-  window.addEventListener('load',function(){byId('login').onsubmit();});
+  on(window,'load',function(){byId('login').onsubmit();});
 }
 )js");
 }
@@ -168,7 +178,7 @@ body{display:flex;flex-direction:column;height:100vh;overflow:hidden}
                 R"js(
 var received=0;
 function log(text,kind){addLine(byId('log'),text,kind);}
-function note(name,args,from){received++;byId('count').textContent=String(received);
+function note(name,args,from){received++;setText(byId('count'),String(received));
   log((from?'['+from+'] ':'')+'\u2190 '+name+'('+describe(args)+')','in');
   report(name,describe(args));}
 // Called by the client on right-button presses (2) and releases (3).
@@ -189,25 +199,25 @@ var calls=[
   ['Ri360Ziva()','\u91cd\u65b0\u5e03\u5c40',function(e){return e.Ri360Ziva();}]
 ];
 function addCallButton(entry,key){var b=document.createElement('button');b.type='button';
-  var c=document.createElement('code');c.textContent=entry[0];var s=document.createElement('small');
-  s.textContent='['+key+'] '+entry[1];
+  var c=document.createElement('code');setText(c,entry[0]);var s=document.createElement('small');
+  setText(s,'['+key+'] '+entry[1]);
   b.appendChild(c);b.appendChild(s);b.onclick=function(){callClient(entry[0],entry[2],log);};byId('calls').appendChild(b);}
 for(var i=0;i<calls.length;i++)addCallButton(calls[i],i+1);
 // The keys 1 to 8 press the buttons above, for scripted runs that should not
 // depend on where the buttons are drawn.
-document.addEventListener('keydown',function(e){
+on(document,'keydown',function(e){
   if(e.ctrlKey||e.altKey||e.metaKey)return;
   var tag=e.target&&e.target.tagName;if(tag==='INPUT'||tag==='SELECT'||tag==='TEXTAREA')return;
   var i='12345678'.indexOf(e.key||String.fromCharCode(e.keyCode||0));if(i<0||i>=calls.length)return;
   e.preventDefault();callClient(calls[i][0],calls[i][2],log);},true);
 
-byId('server').textContent=queryParam('skey')||'?';
-byId('uid').textContent=queryParam('uid')||'?';
+setText(byId('server'),queryParam('skey')||'?');
+setText(byId('uid'),queryParam('uid')||'?');
 
 // A soft repeating tone, so that hiding the window can be heard.
 var sound={wanted:true,context:null,timer:null,step:0};
-function showSound(){byId('sound').textContent=!sound.wanted?'\u58f0\u97f3\uff1a\u5173\uff08\u70b9\u51fb\u6253\u5f00\uff09':
-  sound.timer?'\u58f0\u97f3\uff1a\u5f00\uff08\u70b9\u51fb\u5173\u95ed\uff09':'\u58f0\u97f3\uff1a\u7b49\u5f85\u7b2c\u4e00\u6b21\u70b9\u51fb';}
+function showSound(){setText(byId('sound'),!sound.wanted?'\u58f0\u97f3\uff1a\u5173\uff08\u70b9\u51fb\u6253\u5f00\uff09':
+  sound.timer?'\u58f0\u97f3\uff1a\u5f00\uff08\u70b9\u51fb\u5173\u95ed\uff09':'\u58f0\u97f3\uff1a\u7b49\u5f85\u7b2c\u4e00\u6b21\u70b9\u51fb');}
 function beep(){var c=sound.context,t=c.currentTime,o=c.createOscillator(),g=c.createGain();
   o.type='sine';o.frequency.value=[523.25,659.25,783.99,659.25][sound.step++%4];
   g.gain.setValueAtTime(0.0001,t);g.gain.exponentialRampToValueAtTime(0.05,t+0.04);g.gain.exponentialRampToValueAtTime(0.0001,t+0.7);
@@ -220,7 +230,7 @@ function startSound(){var Ctx=window.AudioContext||window.webkitAudioContext;
 function stopSound(){if(sound.timer){clearInterval(sound.timer);sound.timer=null;}
   if(sound.context&&sound.context.suspend)sound.context.suspend();showSound();}
 byId('sound').onclick=function(){sound.wanted=!sound.wanted;if(sound.wanted)startSound();else stopSound();};
-document.addEventListener('click',function(e){if(e.target!==byId('sound')&&sound.wanted&&!sound.timer)startSound();},true);
+on(document,'click',function(e){if(e.target!==byId('sound')&&sound.wanted&&!sound.timer)startSound();},true);
 showSound();
 
 window.onload=function(){document.title='ready';log('\u9875\u9762\u5c31\u7eea\uff1adocument.title = "ready"');
@@ -244,7 +254,7 @@ body{background:transparent;background-image:none;padding:6px;display:flex;gap:1
                 R"js(
 var received=0;
 function log(text,kind){addLine(byId('log'),text,kind,50);}
-function note(name,args){received++;byId('count').textContent=String(received);log('\u2190 '+name+'('+describe(args)+')','in');
+function note(name,args){received++;setText(byId('count'),String(received));log('\u2190 '+name+'('+describe(args)+')','in');
   try{if(parent!==window&&parent.noteFromFrame)parent.noteFromFrame(name,args);}catch(e){}}
 function clientCallJs(code,x,y,shift){note('clientCallJs',arguments);}
 function isReady(){note('isReady',arguments);return true;}
@@ -257,7 +267,7 @@ byId('title').onclick=function(){callClient('JsCallClient("6", "\u6765\u81ea\u68
 // Shown in the GM chat window's 434 x 383 browser.
 std::string GmChat(bool namesGmOnLoad) {
     std::string script = R"js(
-function say(text,who){var p=document.createElement('p');p.className='msg '+who;p.textContent=text;
+function say(text,who){var p=document.createElement('p');p.className='msg '+who;setText(p,text);
   var chat=byId('chat');chat.appendChild(p);chat.scrollTop=chat.scrollHeight;}
 function system(text,kind){say(stamp().slice(0,8)+' '+text,'sys');}
 var replies=['\u60a8\u597d\uff0c\u6709\u4ec0\u4e48\u53ef\u4ee5\u5e2e\u60a8\uff1f','\u95ee\u9898\u5df2\u8bb0\u5f55\uff0c\u8bf7\u7a0d\u5019\u3002',
@@ -315,7 +325,7 @@ std::string Register() {
 </div></div>)html",
                 R"js(
 var all=queryParams(),parts=[];for(var i=0;i<all.length;i++)parts.push(all[i][0]+' = '+all[i][1]);
-if(parts.length)byId('params').textContent=parts.join('\uff1b');
+if(parts.length)setText(byId('params'),parts.join('\uff1b'));
 )js");
 }
 
@@ -327,9 +337,9 @@ std::string Support() {
 </div></div>)html",
                 R"js(
 var all=queryParams();
-for(var i=all.length-1;i>=0;i--){var li=document.createElement('li');li.textContent=all[i][0]+' = '+all[i][1];
+for(var i=all.length-1;i>=0;i--){var li=document.createElement('li');setText(li,all[i][0]+' = '+all[i][1]);
   byId('params').insertBefore(li,byId('params').firstChild);}
-if(!all.length){var li=document.createElement('li');li.textContent='\uff08\u65e0\uff09';byId('params').appendChild(li);}
+if(!all.length){var li=document.createElement('li');setText(li,'\uff08\u65e0\uff09');byId('params').appendChild(li);}
 )js");
 }
 
