@@ -430,7 +430,7 @@ platform::ScriptCaller WebBrowserSite::CallerOf(platform::DocumentId id) {
     ComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>(IID_IHTMLDocument2);
     BSTR url = nullptr;
     if (html && SUCCEEDED(html->get_URL(&url)) && url) {
-        caller.url = WideToAnsi(std::wstring(url, ::SysStringLen(url)));
+        caller.url = WideToUtf8(std::wstring(url, ::SysStringLen(url)));
         ::SysFreeString(url);
     }
     return caller;

@@ -257,6 +257,13 @@ HRESULT STDMETHODCALLTYPE DocumentGetScript(IHTMLDocument2* self, IDispatch** sc
     *script = &document->script.iface;
     return S_OK;
 }
+// The host asks which document calls window.external.
+HRESULT STDMETHODCALLTYPE DocumentGetUrl(IHTMLDocument2* self, BSTR* url) {
+    Document* document = OuterOf<Document>(self, offsetof(Document, html));
+    const std::wstring text = Wide(document->url);
+    *url = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return S_OK;
+}
 HRESULT STDMETHODCALLTYPE CustomQueryInterface(ICustomDoc* self, REFIID iid, void** object) {
     Document* document = OuterOf<Document>(self, offsetof(Document, custom));
     return DocumentQueryInterface(&document->html, iid, object);
@@ -284,6 +291,7 @@ Document* NewDocument(Browser& owner, const std::string& url) {
         htmlTable.AddRef = reinterpret_cast<decltype(htmlTable.AddRef)>(&KeepAlive);
         htmlTable.Release = reinterpret_cast<decltype(htmlTable.Release)>(&KeepAlive);
         htmlTable.get_Script = DocumentGetScript;
+        htmlTable.get_URL = DocumentGetUrl;
         FillUnexpected(customTable);
         customTable.QueryInterface = CustomQueryInterface;
         customTable.AddRef = reinterpret_cast<decltype(customTable.AddRef)>(&KeepAlive);
