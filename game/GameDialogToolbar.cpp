@@ -316,7 +316,8 @@ void CGameDialog::GmFlashTick() {
     if (!button || !button->GetWindow()) return;
     SkinGmButton(m_gmFlashLit);
     m_gmFlashLit = !m_gmFlashLit;
-    button->GetWindow()->Show(platform::ShowCommand::ShowNormal);
+    // Over a full-screen game the button shows again once full screen ends.
+    if (!m_fullScreen) button->GetWindow()->Show(platform::ShowCommand::ShowNormal);
 }
 
 // Lit: the hover image rests, so the button alternates between its looks.

@@ -225,6 +225,14 @@ TEST_F(GameToolbarTest, GmButtonFlashesUntilTheGmChatWindowIsOpened) {
         fake.ui.TickTimer(timer);
         EXPECT_EQ(RestingImage(14).first, over);
 
+        // In full screen it flashes out of sight, and shows again afterwards.
+        d.ToggleFullScreen();
+        fake.ui.TickTimer(timer);
+        EXPECT_FALSE(Button(14)->visible);
+        d.ToggleFullScreen();
+        fake.ui.TickTimer(timer);
+        EXPECT_TRUE(Button(14)->visible);
+
         // A second start restarts the timer instead of adding one.
         d.StartGmFlash();
         EXPECT_EQ(fake.ui.timers.size(), 1u);
