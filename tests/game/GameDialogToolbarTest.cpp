@@ -156,6 +156,11 @@ TEST_F(GameToolbarTest, EnterAndEscapeGoOnToThePageAndNeverClose) {
         EXPECT_FALSE(Press(platform::Key::kReturn));
         EXPECT_FALSE(Press(platform::Key::kEscape));
         EXPECT_FALSE(Press('A'));
+        // Keys typed with Shift or Ctrl are the page's as well.
+        for (const platform::KeyEvent key : {platform::KeyEvent{'A', false, true}, platform::KeyEvent{'C', true},
+                                             platform::KeyEvent{'V', true}, platform::KeyEvent{0x09, false, true}}) {
+            EXPECT_FALSE(fake.ui.PressKey(Browser()->id, key)) << key.key;
+        }
         EXPECT_TRUE(fake.ui.messageBoxes.empty());
         EXPECT_TRUE(fake.ui.endedModals.empty());
     });

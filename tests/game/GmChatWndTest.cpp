@@ -224,6 +224,11 @@ TEST_F(GmChatTest, EnterInTheChatSetsTheFlagAndGoesOn) {
     EXPECT_FALSE(chat.m_enterPressed);
     EXPECT_FALSE(fake.ui.PressKey(ChatBrowser()->id, {platform::Key::kReturn}));
     EXPECT_TRUE(chat.m_enterPressed);
+    // What the player types with Shift or Ctrl reaches the chat page too.
+    for (const platform::KeyEvent key : {platform::KeyEvent{'A', false, true}, platform::KeyEvent{'V', true},
+                                         platform::KeyEvent{0x09, false, true}}) {
+        EXPECT_FALSE(fake.ui.PressKey(ChatBrowser()->id, key)) << key.key;
+    }
 }
 
 TEST_F(GmChatTest, OnlyACloseButtonOfTypeFiveHidesTheWindow) {
