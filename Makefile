@@ -24,6 +24,7 @@ test: build
 	  echo "make test: this kernel runs no i386 code: the PE32 product is compiled, the Wine checks run on the PE32+ twin ($(WIN64_BUILD))"; \
 	  $(MAKE) --no-print-directory win32 && $(MAKE) --no-print-directory test-wine64; \
 	fi
+	@$(MAKE) --no-print-directory test-sanitize
 
 # The client with the demo skin against the local demo platform, on this
 # desktop; without a display, the scripted tour (see scripts/run-demo).
