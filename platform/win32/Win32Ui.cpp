@@ -2,6 +2,7 @@
 
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/win32/BaseWindow.h"
 #include "platform/win32/WideText.h"
@@ -368,6 +369,18 @@ bool Win32Ui::PreTranslate(MSG& message) {
     return false;
 }
 
+// The test picks the answer at run time: a file "<log>.answer" that starts with
+// "Cancel" makes every logged box answer Cancel; otherwise OK.
+platform::MessageBoxAnswer Win32Ui::LoggedAnswer() const {
+    char answer[6] = {};
+    if (FILE* file = ::_wfopen((m_messageBoxLog + L".answer").c_str(), L"rb")) {
+        std::fread(answer, 1, sizeof answer, file);
+        std::fclose(file);
+    }
+    return std::memcmp(answer, "Cancel", sizeof answer) == 0 ? platform::MessageBoxAnswer::Cancel
+                                                              : platform::MessageBoxAnswer::Ok;
+}
+
 platform::MessageBoxAnswer Win32Ui::ShowMessageBox(platform::WindowId owner, const std::string& text,
                                                    const std::string& caption, unsigned flags) {
     if (!m_messageBoxLog.empty()) {
@@ -376,7 +389,7 @@ platform::MessageBoxAnswer Win32Ui::ShowMessageBox(platform::WindowId owner, con
             std::fwrite(line.data(), 1, line.size(), log);
             std::fclose(log);
         }
-        return platform::MessageBoxAnswer::Ok;
+        return LoggedAnswer();
     }
     const int answer =
         ::MessageBoxW(HwndOf(owner), Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), static_cast<UINT>(flags));

@@ -17,7 +17,8 @@ class BaseWindow;
 //
 // Test hook: when the environment variable SKINNED_CLIENT_MESSAGE_BOX_LOG names
 // a file, message boxes are not shown; each appends "caption<TAB>text<LF>" in
-// UTF-8 to that file and is answered OK. Only the Wine tests set it.
+// UTF-8 to that file and is answered OK, or Cancel while a file of the same
+// name plus ".answer" starts with "Cancel". Only the Wine tests set it.
 class Win32Ui : public platform::Ui {
 public:
     static constexpr const wchar_t* kWindowClass = L"SkinnedClientWindow";
@@ -72,6 +73,7 @@ public:
     void PostWindowMessage(WindowId window, unsigned message, std::uintptr_t wParam) override;
 
 private:
+    platform::MessageBoxAnswer LoggedAnswer() const;
     struct ModalRun {
         WindowId window;
         bool ended;
