@@ -1,19 +1,16 @@
 // The game window's set-up: server, user name, frame, browser, logo, GM chat
 // window, and what it does when a page has loaded.
 
-#include <json/value.h>
-
 #include <algorithm>
 
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
-#include "game/ServiceText.h"
 #include "game/GameDialogCallback.h"
 #include "game/GameDomain.h"
 #include "game/GmChatWnd.h"
 #include "game/PlatformService.h"
+#include "game/ServiceText.h"
 #include "skin/FixedText.h"
-#include "skin/LeadingNumber.h"
 #include "toolkit/CxSkinButton.h"
 
 using platform::Rect;
