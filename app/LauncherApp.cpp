@@ -4,10 +4,10 @@
 #include <ctime>
 
 #include "app/DesktopShortcut.h"
+#include "base/Paths.h"
 #include "launcher/LauncherTranslucentDlg.h"
 #include "update/PendingUpdate.h"
 #include "update/UpdateTask.h"
-#include "update/UpdateVersion.h"
 
 namespace {
 constexpr const char* kNetworkFailure = "网络初始化失败";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameWindow.h"
+#include "launcher/LauncherHost.h"
 #include "platform/Platform.h"
 #include "skin/SkinConfig.h"
 #include "skin/StartupReporter.h"
@@ -14,7 +15,7 @@ class PendingUpdate;
 
 // The application: runs the start-up sequence, then the launcher or the game
 // window, and owns the skin every window reads.
-class LauncherApp {
+class LauncherApp : public LauncherHost {
 public:
     // arguments: the command line after the program's own path.
     LauncherApp(platform::Platform& platform, GameWindowFactory gameWindowFactory,
@@ -27,13 +28,13 @@ public:
     bool InitInstance();
     int ExitInstance();
 
-    SkinConfig& GetSkinConfig() { return m_skinConfig; }
+    SkinConfig& GetSkinConfig() override { return m_skinConfig; }
     GameWindow* GetGameDialog() { return m_gameDialog.get(); }
-    void SetGameUrl(const std::string& url) { m_gameUrl = url; }
+    void SetGameUrl(const std::string& url) override { m_gameUrl = url; }
     const std::string& GetGameUrl() const { return m_gameUrl; }
-    platform::Platform& GetPlatform() { return m_platform; }
+    platform::Platform& GetPlatform() override { return m_platform; }
     // Where a verified update waits while the game runs.
-    const std::shared_ptr<PendingUpdate>& GetPendingUpdate() const { return m_pendingUpdate; }
+    const std::shared_ptr<PendingUpdate>& GetPendingUpdate() const override { return m_pendingUpdate; }
 
 private:
     // Start-up failures as message boxes with the start-up caption.

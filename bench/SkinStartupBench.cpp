@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "SyntheticSkin.h"
-#include "skin/PngDecoder.h"
+#include "base/PngDecoder.h"
 #include "skin/SkinConfig.h"
 #include "support/TestFiles.h"
 #include "tools/skinpack/ExecutableAppender.h"

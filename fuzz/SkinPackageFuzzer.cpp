@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/PngDecoder.h"
+#include "base/PngDecoder.h"
 #include "skin/SkinConfig.h"
 #include "skin/StartupReporter.h"
 

@@ -11,7 +11,18 @@ void ClientCall::Invoke(const platform::ScriptCaller& caller, const std::u16stri
     InvokeId(id, arguments);
 }
 
-int ClientCall::GetIdOfName(const std::u16string&) const { return kUnknownName; }
+std::vector<std::u16string> ClientCall::Names() const {
+    std::vector<std::u16string> names;
+    for (const NamedCall& call : NameTable()) names.emplace_back(call.name);
+    return names;
+}
+
+int ClientCall::GetIdOfName(const std::u16string& name) const {
+    for (const NamedCall& call : NameTable()) {
+        if (name == call.name) return call.id;
+    }
+    return kUnknownName;
+}
 
 bool ClientCall::InvokeId(int, const std::vector<platform::ScriptValue>&) { return false; }
 

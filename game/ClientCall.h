@@ -16,14 +16,23 @@ public:
     // Told of each call refused for its caller; nothing logs them by default.
     using RefusalLog = std::function<void(const platform::ScriptCaller& caller, const std::u16string& name)>;
 
+    // One name page script may call and the id it runs.
+    struct NamedCall {
+        const char16_t* name;
+        int id;
+    };
+
+    std::vector<std::u16string> Names() const final;
     bool HasName(const std::u16string& name) const final { return GetIdOfName(name) != kUnknownName; }
     // A refused caller's call does nothing and fails nothing: the page sees no difference.
     void Invoke(const platform::ScriptCaller& caller, const std::u16string& name,
                 const std::vector<platform::ScriptValue>& arguments) final;
     void SetRefusalLog(RefusalLog log) { m_refusalLog = std::move(log); }
 
-    // The id of an exact, case-sensitive name; kUnknownName for any other.
-    virtual int GetIdOfName(const std::u16string& name) const;
+    // The names the object answers to; the base has none.
+    virtual std::vector<NamedCall> NameTable() const { return {}; }
+    // The id of an exact, case-sensitive name of the table; kUnknownName for any other.
+    int GetIdOfName(const std::u16string& name) const;
     // Runs the action of a dispatch id with the arguments in script order;
     // false where there was nothing to act on (no window).
     virtual bool InvokeId(int dispatchId, const std::vector<platform::ScriptValue>& arguments);

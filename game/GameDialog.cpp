@@ -2,20 +2,14 @@
 
 #include <algorithm>
 
-#include "app/LauncherApp.h"
+#include "base/FixedText.h"
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialogCallback.h"
 #include "game/GmChatWnd.h"
 #include "game/ServerListDlg.h"
-#include "skin/FixedText.h"
 #include "toolkit/CxSkinButton.h"
 
 using platform::Rect;
-
-namespace {
-constexpr int kServerListType = 13;
-constexpr int kStartButtonType = 18;
-}  // namespace
 
 CGameDialog::CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator)
     : m_platform(platform), m_skin(skin), m_locator(std::move(locator)) {
@@ -27,16 +21,6 @@ CGameDialog::CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDia
 CGameDialog::~CGameDialog() { DestroyWindows(); }
 
 void CGameDialog::SetStartUrl(const std::string& url) { CopyFixedText(m_startUrl, url.c_str()); }
-
-GameWindowFactory CGameDialog::Factory(platform::Platform& platform) {
-    return [&platform](LauncherApp& owner, const std::string& startUrl) -> std::unique_ptr<GameWindow> {
-        GameDialogLocator locator = [&owner] { return dynamic_cast<CGameDialog*>(owner.GetGameDialog()); };
-        auto dialog = std::make_unique<CGameDialog>(platform, owner.GetSkinConfig(), locator);
-        dialog->SetStartUrl(startUrl);
-        dialog->SetPendingUpdate(owner.GetPendingUpdate());
-        return dialog;
-    };
-}
 
 void CGameDialog::RunModal() {
     platform::Ui& ui = m_platform.GetUi();
@@ -72,9 +56,9 @@ void CGameDialog::DestroyWindows() {
     m_window.reset();
 }
 
-CxSkinButton* CGameDialog::FindButtonByType(int type) const {
+CxSkinButton* CGameDialog::FindButtonByType(ButtonType type) const {
     for (const auto& button : m_buttons) {
-        if (button->GetButtonType() == type) return button.get();
+        if (button->GetButtonType() == static_cast<int>(type)) return button.get();
     }
     return nullptr;
 }
@@ -237,7 +221,7 @@ void CGameDialog::LayoutChildren() {
         platform::CustomView* view = button->GetWindow();
         if (!entry || !view) continue;
         int x = 0;
-        if (entry->type == kServerListType) {
+        if (entry->Is(ButtonType::ServerList)) {
             // Anchored to the left edge.
             x = m_maximized ? entry->x : platform::ClampedSum(entry->x, EdgeWidth(4));
         } else {
@@ -247,7 +231,7 @@ void CGameDialog::LayoutChildren() {
         }
         const int y = entry->y;
         view->SetRect(Rect::FromSize(x, y, entry->width, entry->height));
-        if (entry->type == kStartButtonType && m_startCheckBox) {
+        if (entry->Is(ButtonType::StartWithSystem) && m_startCheckBox) {
             m_startCheckBox->SetRect(Rect::FromSize(platform::ClampedSum(x, -20), platform::ClampedSum(y, 3), 14, 14));
         }
     }

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameWindow.h"
+#include "base/Picture.h"
 #include "browser/WebBrowserEvents.h"
 #include "browser/WebPage.h"
 #include "platform/Platform.h"
-#include "skin/Picture.h"
 #include "skin/SkinConfig.h"
 
 class CGameDialog;
@@ -28,7 +27,7 @@ using GameDialogLocator = std::function<CGameDialog*()>;
 
 // The window the game is played in: a borderless, skinned frame with the title,
 // user name and logo in its top band, a toolbar, and the game page.
-class CGameDialog : public GameWindow, public platform::WindowEvents, public CWebBrowserEvents {
+class CGameDialog : public platform::WindowEvents, public CWebBrowserEvents {
 public:
     static constexpr int kBrowserId = 170;
     static constexpr int kFirstButtonId = 180;  // + button type
@@ -60,9 +59,6 @@ public:
     static constexpr const char* kAutostartName = "VEZIZ_MediaServer_Console";
 
     CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator);
-    // What the application runs once the launcher hands over (or on firstUrl):
-    // a game window on the application's skin, found again through it.
-    static GameWindowFactory Factory(platform::Platform& platform);
     ~CGameDialog() override;
     CGameDialog(const CGameDialog&) = delete;
     CGameDialog& operator=(const CGameDialog&) = delete;
@@ -70,12 +66,12 @@ public:
     // At most 255 bytes are kept.
     void SetStartUrl(const std::string& url);
     // Creates the window, runs its set-up and its modal loop until it ends.
-    void RunModal() override;
+    void RunModal();
 
     // Operations the script objects, the panels and the GM chat window call.
     void LayoutChildren();
     void DrawTitle();
-    CxSkinButton* FindButtonByType(int type) const;
+    CxSkinButton* FindButtonByType(ButtonType type) const;
     void StartGmFlash();
     void ShowGmChat();
     void HideGmChat();
@@ -201,8 +197,8 @@ private:
     void CreateGmChat();
     void ApplyStartWithSystem();
     void BindShortcuts();
-    Action ToolbarAction(int type);
-    Action MenuAction(int type);
+    Action ToolbarAction(ButtonType type);
+    Action MenuAction(MenuType type);
 
     // The three state images of a toolbar picture, cut from the style picture.
     std::array<std::unique_ptr<Picture>, 3> CutStateImages(int pictureIndex) const;

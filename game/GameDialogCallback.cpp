@@ -4,20 +4,17 @@
 #include <climits>
 #include <cstdio>
 
+#include "base/FixedText.h"
+#include "base/LeadingNumber.h"
 #include "browser/WebBrowserEx.h"
 #include "game/GameDomain.h"
 #include "game/GmChatWnd.h"
 #include "game/ServiceText.h"
-#include "skin/FixedText.h"
-#include "skin/LeadingNumber.h"
 #include "toolkit/CxSkinButton.h"
 
 namespace {
 
 using platform::ScriptValue;
-
-// The button whose address page script may replace.
-constexpr int kFeedbackButtonType = 12;
 
 enum Command { kClose = 1, kRelaunch = 2, kSetFeedbackAddress = 4, kSetTitle = 6 };
 
@@ -30,12 +27,9 @@ std::string NarrowForNumber(const std::u16string& text) {
 
 }  // namespace
 
-int GameDialogCallback::GetIdOfName(const std::u16string& name) const {
-    if (name == u"JsCallClient") return kJsCallClient;
-    if (name == u"getGsName") return kGetGsName;
-    if (name == u"getNewMsg") return kGetNewMsg;
-    if (name == u"Ri360Ziva") return kRi360Ziva;
-    return kUnknownName;
+std::vector<ClientCall::NamedCall> GameDialogCallback::NameTable() const {
+    return {{u"JsCallClient", kJsCallClient}, {u"getGsName", kGetGsName}, {u"getNewMsg", kGetNewMsg},
+            {u"Ri360Ziva", kRi360Ziva}};
 }
 
 bool GameDialogCallback::AcceptsCaller(const platform::ScriptCaller& caller) const {
@@ -125,7 +119,7 @@ bool GameDialogCallback::DataText(CGameDialog& dialog, const std::vector<ScriptV
 }
 
 void GameDialogCallback::SetFeedbackAddress(CGameDialog& dialog, const std::string& address) {
-    CxSkinButton* button = dialog.FindButtonByType(kFeedbackButtonType);
+    CxSkinButton* button = dialog.FindButtonByType(ButtonType::Feedback);
     // Page script may only hand the button a web address.
     if (!button || !IsWebAddress(address)) return;
     button->SetLinkUrl(address);

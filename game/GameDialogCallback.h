@@ -28,7 +28,7 @@ public:
     explicit GameDialogCallback(GameDialogLocator locator, Owner owner = Owner::GamePage)
         : m_locator(std::move(locator)), m_owner(owner) {}
 
-    int GetIdOfName(const std::u16string& name) const override;
+    std::vector<NamedCall> NameTable() const override;
     bool InvokeId(int dispatchId, const std::vector<platform::ScriptValue>& arguments) override;
     // A caller the backend cannot name yet is let through, as before such checks.
     bool AcceptsCaller(const platform::ScriptCaller& caller) const override;

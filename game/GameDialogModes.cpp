@@ -4,21 +4,18 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/Paths.h"
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
 #include "game/GmChatWnd.h"
 #include "toolkit/CxSkinButton.h"
 #include "update/PendingUpdate.h"
-#include "update/UpdateVersion.h"
 
 using platform::Rect;
 using platform::ShowCommand;
 
 namespace {
 
-constexpr int kMaximizeType = 6;
-constexpr int kRestoreType = 10;
-constexpr int kGmChatType = 14;
 // The tray icon's mouse messages that bring the window back (Windows' values).
 constexpr unsigned kLeftButtonUp = 0x202;
 constexpr unsigned kLeftDoubleClick = 0x203;
@@ -41,8 +38,8 @@ void CGameDialog::MaximizeToWorkArea() {
     // The rectangle the window had becomes the one a restore returns to.
     if (m_normalPlacementValid && !m_maximized) m_normalPlacement = CurrentPlacement();
     m_maximized = true;
-    if (CxSkinButton* restore = FindButtonByType(kRestoreType)) restore->GetWindow()->Show(ShowCommand::Show);
-    if (CxSkinButton* maximize = FindButtonByType(kMaximizeType)) maximize->GetWindow()->Show(ShowCommand::Hide);
+    if (CxSkinButton* restore = FindButtonByType(ButtonType::Restore)) restore->GetWindow()->Show(ShowCommand::Show);
+    if (CxSkinButton* maximize = FindButtonByType(ButtonType::Maximize)) maximize->GetWindow()->Show(ShowCommand::Hide);
     // Shown normally at the work area: not a system-maximised window.
     m_window->SetPlacement({m_platform.GetUi().WorkArea(), ShowCommand::ShowNormal});
 }
@@ -60,8 +57,8 @@ void CGameDialog::RestoreNormalSize() {
         m_normalPlacement.show = ShowCommand::ShowNormal;
         m_normalPlacementValid = true;
     }
-    if (CxSkinButton* restore = FindButtonByType(kRestoreType)) restore->GetWindow()->Show(ShowCommand::Hide);
-    if (CxSkinButton* maximize = FindButtonByType(kMaximizeType)) maximize->GetWindow()->Show(ShowCommand::Show);
+    if (CxSkinButton* restore = FindButtonByType(ButtonType::Restore)) restore->GetWindow()->Show(ShowCommand::Hide);
+    if (CxSkinButton* maximize = FindButtonByType(ButtonType::Maximize)) maximize->GetWindow()->Show(ShowCommand::Show);
     m_window->SetRect(m_normalPlacement.normal);
     m_window->Invalidate();
 }
@@ -92,7 +89,7 @@ void CGameDialog::LeaveFullScreen() {
     if (m_startCheckBox) m_startCheckBox->Show(ShowCommand::Show);
     // The GM chat button waits for the page to name the GM.
     if (m_gmChatHidden) {
-        if (CxSkinButton* gm = FindButtonByType(kGmChatType)) gm->GetWindow()->Show(ShowCommand::Hide);
+        if (CxSkinButton* gm = FindButtonByType(ButtonType::GmChat)) gm->GetWindow()->Show(ShowCommand::Hide);
     }
     if (m_logo) m_logo->Show(ShowCommand::Show);
     m_fullScreen = false;

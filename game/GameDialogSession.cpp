@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/FixedText.h"
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
 #include "game/GameDialogCallback.h"
@@ -10,14 +11,13 @@
 #include "game/GmChatWnd.h"
 #include "game/PlatformService.h"
 #include "game/ServiceText.h"
-#include "skin/FixedText.h"
+#include "skin/SkinPicture.h"
 #include "toolkit/CxSkinButton.h"
 
 using platform::Rect;
 
 namespace {
 
-constexpr int kRefreshButtonType = 15;
 // A user name fills a 256-byte field: 255 bytes and a terminator.
 constexpr std::size_t kMaxNameBytes = 255;
 
@@ -145,7 +145,7 @@ void CGameDialog::OnDocumentComplete(int controlId, platform::DocumentId documen
         m_browser->SetWidth(area.Width());
         m_browser->SetHeight(area.Height());
         m_browser->SetRedraw(true);
-        if (CxSkinButton* refresh = FindButtonByType(kRefreshButtonType)) refresh->GetWindow()->SetEnabled(true);
+        if (CxSkinButton* refresh = FindButtonByType(ButtonType::Refresh)) refresh->GetWindow()->SetEnabled(true);
         DrawTitle();
     } else if (url.find(kLocalNetwork) != std::string::npos) {
         m_page.SetDocument(view, m_browser->GetDocument());

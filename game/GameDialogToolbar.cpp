@@ -10,6 +10,7 @@
 #include "game/GameDialog.h"
 #include "game/GmChatWnd.h"
 #include "game/ServerListDlg.h"
+#include "skin/SkinPicture.h"
 #include "toolkit/CxSkinButton.h"
 
 using platform::ClampedSum;
@@ -17,23 +18,7 @@ using platform::Rect;
 
 namespace {
 
-enum ButtonType {
-    kLink = 1,
-    kClose = 5,
-    kMaximize = 6,
-    kMinimize = 7,
-    kHide = 8,
-    kRestore = 10,
-    kFullScreen = 11,
-    kFeedback = 12,
-    kServerList = 13,
-    kGmChat = 14,
-    kRefresh = 15,
-    kClearCache = 16,
-    kStartWithSystem = 18,
-};
 
-enum MenuType { kMenuClose = 1, kMenuClearCache = 2, kMenuFullScreen = 3 };
 
 // The flash alternates every half second.
 constexpr int kFlashIntervalMs = 500;
@@ -63,7 +48,7 @@ bool CGameDialog::CreateButton(const GameButtonEntry& entry, int recordIndex) {
     // Where the button starts; the layout at the end of the set-up places it.
     int left = ClampedSum(m_workArea.right, entry.x);
     const int top = ClampedSum(m_workArea.top, entry.y);
-    if (entry.type == kServerList) {
+    if (entry.Is(ButtonType::ServerList)) {
         left = entry.x;
         m_serverListX = entry.x;
         m_serverListY = top;
@@ -76,7 +61,7 @@ bool CGameDialog::CreateButton(const GameButtonEntry& entry, int recordIndex) {
     }
     std::array<std::unique_ptr<Picture>, 3> images = CutStateImages(static_cast<int>(pictureIndex));
     button->SetButtonType(static_cast<std::uint8_t>(entry.type));
-    if (entry.type == kStartWithSystem && !m_startCheckBox) {
+    if (entry.Is(ButtonType::StartWithSystem) && !m_startCheckBox) {
         platform::ChildSpec spec;
         spec.parent = m_window.get();
         spec.rect = {ClampedSum(left, -20), top, ClampedSum(left, -5), ClampedSum(top, pic.height)};
@@ -84,15 +69,15 @@ bool CGameDialog::CreateButton(const GameButtonEntry& entry, int recordIndex) {
         m_startCheckBox = m_platform.GetUi().CreateCheckBox(spec);
     }
     // The GM button's picture follows the width its caption gets.
-    const std::int16_t drawMode = entry.type == kGmChat ? 1 : 0;
+    const std::int16_t drawMode = entry.Is(ButtonType::GmChat) ? 1 : 0;
     button->SetStateImages(std::move(images[0]), std::move(images[1]), std::move(images[2]), nullptr, nullptr,
                            nullptr, drawMode, 0, 0);
-    if (entry.type == kGmChat) button->GetWindow()->Show(platform::ShowCommand::Hide);
-    if (entry.type == kLink || entry.type == kFeedback) button->SetLinkUrl(entry.url);
+    if (entry.Is(ButtonType::GmChat)) button->GetWindow()->Show(platform::ShowCommand::Hide);
+    if (entry.Is(ButtonType::Link) || entry.Is(ButtonType::Feedback)) button->SetLinkUrl(entry.url);
     if (entry.tips[0]) button->SetToolTip(entry.tips);
     button->SetCaptionColor(static_cast<platform::Color>(entry.color));
     button->SetRecordIndex(recordIndex);
-    if (entry.type == kServerList) button->GetWindow()->Show(platform::ShowCommand::Hide);
+    if (entry.Is(ButtonType::ServerList)) button->GetWindow()->Show(platform::ShowCommand::Hide);
     m_buttons.push_back(std::move(button));
     return true;
 }
@@ -110,23 +95,23 @@ std::array<std::unique_ptr<Picture>, 3> CGameDialog::CutStateImages(int pictureI
 
 // ---- Key bindings and commands ----
 
-CGameDialog::Action CGameDialog::ToolbarAction(int type) {
+CGameDialog::Action CGameDialog::ToolbarAction(ButtonType type) {
     switch (type) {
-        case kClose: return [this] { CloseFromButton(); };
-        case kHide: return [this] { HideToTray(); };
-        case kFullScreen: return [this] { ToggleFullScreen(); };
-        case kMinimize: return [this] { Minimize(); };
-        case kMaximize: return [this] { MaximizeToWorkArea(); LayoutChildren(); };
-        case kRestore: return [this] { RestoreNormalSize(); LayoutChildren(); };
+        case ButtonType::Close: return [this] { CloseFromButton(); };
+        case ButtonType::Hide: return [this] { HideToTray(); };
+        case ButtonType::FullScreen: return [this] { ToggleFullScreen(); };
+        case ButtonType::Minimize: return [this] { Minimize(); };
+        case ButtonType::Maximize: return [this] { MaximizeToWorkArea(); LayoutChildren(); };
+        case ButtonType::Restore: return [this] { RestoreNormalSize(); LayoutChildren(); };
         default: return nullptr;
     }
 }
 
-CGameDialog::Action CGameDialog::MenuAction(int type) {
+CGameDialog::Action CGameDialog::MenuAction(MenuType type) {
     switch (type) {
-        case kMenuClearCache: return [this] { AskClearUrlCache(); };
-        case kMenuClose: return [this] { ConfirmClose(); };
-        case kMenuFullScreen: return [this] { ToggleFullScreen(); };
+        case MenuType::ClearCache: return [this] { AskClearUrlCache(); };
+        case MenuType::Close: return [this] { ConfirmClose(); };
+        case MenuType::FullScreen: return [this] { ToggleFullScreen(); };
         default: return nullptr;
     }
 }
@@ -134,16 +119,17 @@ CGameDialog::Action CGameDialog::MenuAction(int type) {
 // Toolbar records first, then menu records; a later binding of a slot wins.
 void CGameDialog::BindShortcuts() {
     m_shortcutHandlers.fill(nullptr);
-    for (const int type : {kClose, kHide, kFullScreen, kMinimize, kMaximize, kRestore}) {
+    for (const ButtonType type : {ButtonType::Close, ButtonType::Hide, ButtonType::FullScreen, ButtonType::Minimize,
+                                  ButtonType::Maximize, ButtonType::Restore}) {
         for (const GameButtonEntry& entry : m_skin.GetGameButtons()) {
-            if (entry.type == type && IsBoundSlot(entry.shortCut)) {
+            if (entry.Is(type) && IsBoundSlot(entry.shortCut)) {
                 m_shortcutHandlers[static_cast<std::size_t>(entry.shortCut)] = ToolbarAction(type);
             }
         }
     }
-    for (const int type : {kMenuClearCache, kMenuClose, kMenuFullScreen}) {
+    for (const MenuType type : {MenuType::ClearCache, MenuType::Close, MenuType::FullScreen}) {
         for (const MenuEntry& menu : m_skin.GetMenus()) {
-            if (menu.type == type && IsBoundSlot(menu.shortCut)) {
+            if (menu.Is(type) && IsBoundSlot(menu.shortCut)) {
                 m_shortcutHandlers[static_cast<std::size_t>(menu.shortCut)] = MenuAction(type);
             }
         }
@@ -166,17 +152,17 @@ void CGameDialog::OnCommand(int controlId) {
         case kStartCheckBoxId: RecordStartWithSystem(); return;
         default: break;
     }
-    switch (controlId - kFirstButtonId) {
-        case kClose: CloseFromButton(); break;
-        case kMaximize: MaximizeToWorkArea(); LayoutChildren(); break;
-        case kMinimize: Minimize(); break;
-        case kHide: HideToTray(); break;
-        case kRestore: RestoreNormalSize(); LayoutChildren(); break;
-        case kFullScreen: ToggleFullScreen(); break;
-        case kServerList: ToggleServerList(); break;
-        case kGmChat: ShowGmChat(); break;
-        case kRefresh: ReloadGame(); break;
-        case kClearCache: AskClearUrlCache(); break;
+    switch (static_cast<ButtonType>(controlId - kFirstButtonId)) {
+        case ButtonType::Close: CloseFromButton(); break;
+        case ButtonType::Maximize: MaximizeToWorkArea(); LayoutChildren(); break;
+        case ButtonType::Minimize: Minimize(); break;
+        case ButtonType::Hide: HideToTray(); break;
+        case ButtonType::Restore: RestoreNormalSize(); LayoutChildren(); break;
+        case ButtonType::FullScreen: ToggleFullScreen(); break;
+        case ButtonType::ServerList: ToggleServerList(); break;
+        case ButtonType::GmChat: ShowGmChat(); break;
+        case ButtonType::Refresh: ReloadGame(); break;
+        case ButtonType::ClearCache: AskClearUrlCache(); break;
         // Link buttons open their address themselves; the rest do nothing.
         default: break;
     }
@@ -312,7 +298,7 @@ void CGameDialog::StopGmFlash() {
 }
 
 void CGameDialog::GmFlashTick() {
-    CxSkinButton* button = FindButtonByType(kGmChat);
+    CxSkinButton* button = FindButtonByType(ButtonType::GmChat);
     if (!button || !button->GetWindow()) return;
     SkinGmButton(m_gmFlashLit);
     m_gmFlashLit = !m_gmFlashLit;
@@ -322,7 +308,7 @@ void CGameDialog::GmFlashTick() {
 
 // Lit: the hover image rests, so the button alternates between its looks.
 void CGameDialog::SkinGmButton(bool lit) {
-    CxSkinButton* button = FindButtonByType(kGmChat);
+    CxSkinButton* button = FindButtonByType(ButtonType::GmChat);
     const GameButtonEntry* entry = button ? RecordOf(*button) : nullptr;
     if (!entry || !m_style.IsValid()) return;
     std::array<std::unique_ptr<Picture>, 3> images = CutStateImages(entry->image - 1);
@@ -350,7 +336,7 @@ void CGameDialog::ShowGmName(const std::u16string& name) {
     if (!m_platform.GetText().Utf16ToOem(name, oem) || oem.size() > 255) return;
     m_gmChat->ShowGmName(oem);
 
-    CxSkinButton* button = FindButtonByType(kGmChat);
+    CxSkinButton* button = FindButtonByType(ButtonType::GmChat);
     GameButtonEntry* entry = button ? RecordOf(*button) : nullptr;
     platform::CustomView* view = button ? button->GetWindow() : nullptr;
     if (!entry || !view) return;

@@ -6,6 +6,7 @@
 #include "game/GameDialog.h"
 #include "game/PlatformService.h"
 #include "game/ServiceText.h"
+#include "skin/SkinPicture.h"
 #include "toolkit/CxSkinButton.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "base/Picture.h"
 #include "browser/WebBrowserEvents.h"
 #include "browser/WebPage.h"
 #include "platform/Platform.h"
 #include "platform/ScriptValue.h"
 #include "platform/Window.h"
-#include "skin/Picture.h"
 
 class CGameDialog;
 class CWebBrowserEx;

@@ -4,32 +4,14 @@
 
 #include <memory>
 
+#include "base/Escape.h"
+#include "base/LeadingNumber.h"
 #include "game/Ccommon.h"
 #include "game/ServiceText.h"
-#include "skin/LeadingNumber.h"
 
 std::string SignPlatformRequest(const GlobalSettings& globals, int type) {
     return Ccommon::Md5Hex(std::string(globals.platform) + globals.gkey + globals.skey + std::to_string(type) + "#" +
                            globals.sign);
-}
-
-std::string PercentEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' ||
-                                byte == '~';
-        if (unreserved) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
 }
 
 std::string BuildSignedAddress(const GlobalSettings& globals, int type) {

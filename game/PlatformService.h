@@ -57,6 +57,3 @@ bool ReadUserNameAnswer(platform::TextCodec& codec, const Json::Value& root, std
 // The GM chat page of a GM-chat-address answer: data.gsurl, a web address that
 // fits its field in the OEM code page.
 bool ReadChatAddressAnswer(platform::TextCodec& codec, const Json::Value& root, std::string& address);
-
-// Percent-encodes everything but the unreserved characters of an address.
-std::string PercentEncode(const std::string& text);

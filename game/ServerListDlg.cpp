@@ -2,13 +2,15 @@
 
 #include <utility>
 
+#include "base/Escape.h"
+#include "base/FixedText.h"
+#include "base/LeadingNumber.h"
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
 #include "game/PlatformService.h"
 #include "game/ServerListParser.h"
 #include "game/ServiceText.h"
-#include "skin/FixedText.h"
-#include "skin/LeadingNumber.h"
+#include "skin/SkinPicture.h"
 
 namespace {
 
@@ -16,7 +18,6 @@ constexpr platform::Color kBlack = 0x00000000;
 constexpr platform::Color kWhite = 0x00FFFFFF;
 constexpr platform::Color kCaptionText = 0x005FA5D4;
 constexpr platform::Color kControlText = 0x00AAE1FF;
-constexpr int kLoginPageLinkType = 4;
 
 // As the system's MulDiv for the positive values of a template: rounded to nearest.
 int ScaleRounded(int value, int numerator, int denominator) { return (value * numerator + denominator / 2) / denominator; }
@@ -40,19 +41,7 @@ std::unique_ptr<Picture> StateImage(const Picture& style, const GamePicEntry& pi
 // An address as one command-line argument: characters that would split it or
 // end its quoting are percent-encoded (an address never needs them raw).
 std::string AsSingleArgument(const std::string& address) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string argument;
-    for (const char c : address) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == '"' || byte == 0x7F) {
-            argument += '%';
-            argument += kHex[byte >> 4];
-            argument += kHex[byte & 0x0F];
-        } else {
-            argument += c;
-        }
-    }
-    return argument;
+    return EscapeBytes(address, "%", [](unsigned char byte) { return byte > 0x20 && byte != '"' && byte != 0x7F; });
 }
 
 }  // namespace
@@ -167,7 +156,7 @@ void CSERVERLISTDLG::FillServerList() {
 
 void CSERVERLISTDLG::SetRestartArguments() {
     for (const LinkEntry& link : m_owner->GetSkinConfig().GetLinks()) {
-        if (link.type != kLoginPageLinkType) continue;
+        if (!link.Is(LinkType::BrowserArea)) continue;
         const std::string argument = AsSingleArgument(link.url);
         // A cut address would send the launcher elsewhere: none rather than that.
         if (argument.size() < sizeof m_restartArguments) CopyFixedText(m_restartArguments, argument.c_str());
@@ -179,7 +168,7 @@ void CSERVERLISTDLG::SwitchServer() {
     if (!m_serverList || !m_owner) return;
     const int selection = m_serverList->GetCurSel();
     if (selection < 0 || static_cast<std::size_t>(selection) >= m_servers.size()) return;
-    CxSkinButton* refresh = m_owner->FindButtonByType(kRefreshButtonType);
+    CxSkinButton* refresh = m_owner->FindButtonByType(ButtonType::Refresh);
     if (!refresh || !refresh->GetWindow() || !refresh->GetWindow()->IsEnabled()) return;
 
     const ServerEntry& entry = m_servers[static_cast<std::size_t>(selection)];

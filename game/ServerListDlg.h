@@ -34,7 +34,6 @@ public:
     static constexpr int kSwitchButtonId = 1036;
     static constexpr int kLogOutId = 1037;
     static constexpr int kCurrentServerId = 1038;
-    static constexpr int kRefreshButtonType = 15;
     static constexpr std::size_t kMaxServers = 10000;
     // The [gamePic%d] list position of the switch button's picture (the 18th).
     static constexpr std::size_t kSwitchPicture = 17;

@@ -1,9 +1,9 @@
 #include "game/ServerListParser.h"
 
+#include "base/FixedText.h"
+#include "base/LeadingNumber.h"
 #include "game/GameDomain.h"
 #include "game/ServiceText.h"
-#include "skin/FixedText.h"
-#include "skin/LeadingNumber.h"
 
 std::vector<ServerEntry> ParseServerList(platform::TextCodec& codec, const Json::Value& root,
                                          const std::string& gameDomain) {

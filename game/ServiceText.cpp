@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "skin/Unicode.h"
+#include "base/Unicode.h"
 
 bool ServiceTextToOem(platform::TextCodec& codec, const std::string& utf8, std::string& oem, std::size_t maxBytes) {
     oem.clear();

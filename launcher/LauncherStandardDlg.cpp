@@ -2,21 +2,16 @@
 
 #include <cstdio>
 
-#include "app/LauncherApp.h"
+#include "base/Paths.h"
 #include "browser/WebBrowserEx.h"
+#include "launcher/LauncherHost.h"
+#include "skin/SkinConfig.h"
 #include "toolkit/CTranslucentDialog.h"
 #include "toolkit/CxSkinButton.h"
 #include "update/UpdateTask.h"
 #include "update/UpdateThread.h"
-#include "update/UpdateVersion.h"
 
 namespace {
-
-// Link types of the skin's [link%d] sections.
-constexpr int kLinkButton = 1;
-constexpr int kMinimizeButton = 2;
-constexpr int kCloseButton = 3;
-constexpr int kBrowserArea = 4;
 
 // The layer's key colour: pure black anywhere in it is see-through.
 constexpr platform::Color kColorKey = 0;
@@ -29,7 +24,7 @@ std::string LinkPicture(int number, const char* state) {
 
 }  // namespace
 
-CLauncherStandardDlg::CLauncherStandardDlg(LauncherApp& app) : CStandardDialog(kColorKey), m_app(app) {}
+CLauncherStandardDlg::CLauncherStandardDlg(LauncherHost& app) : CStandardDialog(kColorKey), m_app(app) {}
 
 CLauncherStandardDlg::~CLauncherStandardDlg() = default;
 
@@ -46,9 +41,9 @@ bool CLauncherStandardDlg::OnInitDialog() {
     for (const LinkEntry& link : skin.GetLinks()) {
         ++number;
         bool made = true;
-        if (link.type == kLinkButton || link.type == kMinimizeButton || link.type == kCloseButton) {
+        if (link.Is(LinkType::Link) || link.Is(LinkType::Minimize) || link.Is(LinkType::Close)) {
             made = CreateLinkButton(link, number);
-        } else if (link.type == kBrowserArea) {
+        } else if (link.Is(LinkType::BrowserArea)) {
             made = CreateBrowserArea(link);
         }
         // A missing picture or browser stops here; what was made stays.

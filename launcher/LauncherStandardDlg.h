@@ -9,7 +9,7 @@
 
 class CWebBrowserEx;
 class CxSkinButton;
-class LauncherApp;
+class LauncherHost;
 struct LinkEntry;
 struct UpdateTask;
 
@@ -22,7 +22,7 @@ public:
     static constexpr int kMinimizeId = 202;
     static constexpr int kCloseId = 203;
 
-    explicit CLauncherStandardDlg(LauncherApp& app);
+    explicit CLauncherStandardDlg(LauncherHost& app);
     ~CLauncherStandardDlg() override;
 
     bool OnInitDialog() override;
@@ -44,7 +44,7 @@ private:
     void Minimize();
     void ConfirmClose();
 
-    LauncherApp& m_app;
+    LauncherHost& m_app;
     std::vector<std::unique_ptr<CxSkinButton>> m_buttons;
     std::vector<std::unique_ptr<CWebBrowserEx>> m_browsers;
     platform::Rect m_areaRect;

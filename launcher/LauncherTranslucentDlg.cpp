@@ -1,10 +1,12 @@
 #include "launcher/LauncherTranslucentDlg.h"
 
-#include "app/LauncherApp.h"
+#include "base/FixedText.h"
+#include "launcher/LauncherHost.h"
 #include "launcher/LauncherStandardDlg.h"
-#include "skin/FixedText.h"
+#include "platform/Platform.h"
+#include "skin/SkinConfig.h"
 
-CLauncherTranslucentDlg::CLauncherTranslucentDlg(LauncherApp& app, Picture background,
+CLauncherTranslucentDlg::CLauncherTranslucentDlg(LauncherHost& app, Picture background,
                                                  const std::string& firstAddress)
     : CTranslucentDialog(app.GetPlatform().GetUi(), std::move(background)), m_app(app) {
     CopyFixedText(m_startAddress, firstAddress.c_str());

@@ -6,14 +6,14 @@
 #include "toolkit/CTranslucentDialog.h"
 
 class CLauncherStandardDlg;
-class LauncherApp;
+class LauncherHost;
 
 // The launcher window: the translucent background the player drags, with the
 // control layer over it.
 class CLauncherTranslucentDlg : public CTranslucentDialog {
 public:
     // firstAddress: the first command-line argument, or empty.
-    CLauncherTranslucentDlg(LauncherApp& app, Picture background, const std::string& firstAddress);
+    CLauncherTranslucentDlg(LauncherHost& app, Picture background, const std::string& firstAddress);
 
     platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override;
     CLauncherStandardDlg* GetLauncherStandardDlg() const { return m_launcherStandardDlg; }
@@ -23,7 +23,7 @@ protected:
     void OnInitChildren() override {}
 
 private:
-    LauncherApp& m_app;
+    LauncherHost& m_app;
     CLauncherStandardDlg* m_launcherStandardDlg = nullptr;
     char m_startAddress[256] = {};
 };

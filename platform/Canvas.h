@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/Picture.h"
 #include "platform/Geometry.h"
-#include "skin/Picture.h"
 
 namespace platform {
 

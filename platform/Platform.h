@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Picture.h"
 #include "platform/FileSystem.h"
 #include "platform/Http.h"
 #include "platform/System.h"
 #include "platform/Ui.h"
-#include "skin/Picture.h"
 
 namespace platform {
 

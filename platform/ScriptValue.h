@@ -36,6 +36,9 @@ struct ScriptCaller {
 class ScriptExternal {
 public:
     virtual ~ScriptExternal() = default;
+    // The names the object offers: a backend that must declare them to the
+    // page up front (the Linux engine) builds window.external from this list.
+    virtual std::vector<std::u16string> Names() const = 0;
     // Exact, case-sensitive; false: the page's call fails.
     virtual bool HasName(const std::u16string& name) const = 0;
     virtual void Invoke(const ScriptCaller& caller, const std::u16string& name,

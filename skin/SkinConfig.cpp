@@ -1,11 +1,30 @@
 #include "skin/SkinConfig.h"
 
+#ifdef _WIN32
+// SimpleIni converts text with the Windows API and so includes windows.h. Only
+// its base part is let in: the user and GDI parts would turn names such as
+// DrawText and LoadImage into macros in the code below.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define NOUSER
+#define NOGDI
+#endif
+#include <SimpleIni.h>
+
 #include <algorithm>
 #include <cstdio>
 
-#include "skin/FixedText.h"
-#include "skin/LeadingNumber.h"
+#include "base/FixedText.h"
+#include "base/LeadingNumber.h"
 #include "skin/StartupReporter.h"
+
+struct SkinConfig::IniDocument {
+    CSimpleIniA ini{/*isUtf8=*/false, /*multiKey=*/false, /*multiLine=*/false};
+};
 
 namespace {
 constexpr const char* kGlobal = "global";
@@ -45,7 +64,9 @@ std::string NumberedSection(const char* prefix, int number) {
 }  // namespace
 
 SkinConfig::SkinConfig(StartupReporter& reporter, const PictureDecoder& decoder)
-    : m_reporter(reporter), m_decoder(decoder), m_ini(/*isUtf8=*/false, /*multiKey=*/false, /*multiLine=*/false) {}
+    : m_reporter(reporter), m_decoder(decoder), m_ini(std::make_unique<IniDocument>()) {}
+
+SkinConfig::~SkinConfig() = default;
 
 bool SkinConfig::LoadIni(const char* itemName) {
     std::vector<std::uint8_t> contents;
@@ -58,13 +79,13 @@ bool SkinConfig::LoadIni(const char* itemName) {
     DisableUnclosedSectionLines(contents);
     // A damaged item cannot be loaded any more than an unreadable document.
     const bool loaded = status == SkinPackage::ReadStatus::Ok &&
-        m_ini.LoadData(reinterpret_cast<const char*>(contents.data()), contents.size()) >= 0;
+        m_ini->ini.LoadData(reinterpret_cast<const char*>(contents.data()), contents.size()) >= 0;
     if (!loaded) m_reporter.ReportStartupFailure(StartupMessage::kLoadIniFail);
     return loaded;
 }
 
 const char* SkinConfig::GetText(const char* section, const char* key, const char* defaultValue) const {
-    return m_ini.GetValue(section, key, defaultValue);
+    return m_ini->ini.GetValue(section, key, defaultValue);
 }
 
 int SkinConfig::GetCount(const char* key) const {
@@ -72,7 +93,7 @@ int SkinConfig::GetCount(const char* key) const {
 }
 
 int SkinConfig::GetInt(const char* section, const char* key, int defaultValue) const {
-    const char* value = m_ini.GetValue(section, key, nullptr);
+    const char* value = m_ini->ini.GetValue(section, key, nullptr);
     return value ? ReadLeadingNumber(value) : defaultValue;
 }
 

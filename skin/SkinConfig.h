@@ -1,35 +1,11 @@
 #pragma once
 
-#ifdef _WIN32
-// SimpleIni converts text with the Windows API and so includes windows.h. Only
-// its base part is let in here: the user and GDI parts would turn names such as
-// DrawText and LoadImage into macros all over the portable code.
-#pragma push_macro("WIN32_LEAN_AND_MEAN")
-#pragma push_macro("NOMINMAX")
-#pragma push_macro("NOUSER")
-#pragma push_macro("NOGDI")
-#undef WIN32_LEAN_AND_MEAN
-#undef NOMINMAX
-#undef NOUSER
-#undef NOGDI
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#define NOUSER
-#define NOGDI
-#include <SimpleIni.h>
-#pragma pop_macro("NOGDI")
-#pragma pop_macro("NOUSER")
-#pragma pop_macro("NOMINMAX")
-#pragma pop_macro("WIN32_LEAN_AND_MEAN")
-#else
-#include <SimpleIni.h>
-#endif
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "skin/Picture.h"
+#include "base/Picture.h"
 #include "skin/SkinPackage.h"
 #include "skin/SkinRecords.h"
 
@@ -42,6 +18,9 @@ class StartupReporter;
 class SkinConfig {
 public:
     SkinConfig(StartupReporter& reporter, const PictureDecoder& decoder);
+    ~SkinConfig();
+    SkinConfig(const SkinConfig&) = delete;
+    SkinConfig& operator=(const SkinConfig&) = delete;
 
     bool OpenPackage(const std::string& exePath) { return m_package.OpenExecutable(exePath, m_reporter); }
     bool OpenPackageFile(const std::string& zipPath) { return m_package.OpenArchive(zipPath, m_reporter); }
@@ -85,7 +64,10 @@ private:
 
     StartupReporter& m_reporter;
     const PictureDecoder& m_decoder;
-    CSimpleIniA m_ini;
+    // The INI parser stays behind this file: its header is large and, on Windows,
+    // brings the Windows API with it.
+    struct IniDocument;
+    std::unique_ptr<IniDocument> m_ini;
     SkinPackage m_package;
     char m_gameHeader[64] = {};
     std::vector<LinkEntry> m_links;

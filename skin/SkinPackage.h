@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/MappedFile.h"
+#include "base/MappedFile.h"
 
 class StartupReporter;
 

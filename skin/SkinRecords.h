@@ -3,6 +3,32 @@
 // The records the skin's configuration is read into. Text fields have fixed
 // capacities (terminator included) and are filled with CopyFixedText.
 
+// The "type" codes of the records. A record keeps the skin's number as it is
+// (any other value is allowed and does nothing); code compares through these.
+
+// [linkN]: what the launcher makes of a link.
+enum class LinkType : int { Link = 1, Minimize = 2, Close = 3, BrowserArea = 4 };
+
+// [gamebuttonN]: what a toolbar button does; its control id is 180 + type.
+enum class ButtonType : int {
+    Link = 1,
+    Close = 5,
+    Maximize = 6,
+    Minimize = 7,
+    Hide = 8,
+    Restore = 10,
+    FullScreen = 11,
+    Feedback = 12,
+    ServerList = 13,
+    GmChat = 14,
+    Refresh = 15,
+    ClearCache = 16,
+    StartWithSystem = 18,
+};
+
+// [menuN]: what a key binding does.
+enum class MenuType : int { Close = 1, ClearCache = 2, FullScreen = 3 };
+
 struct GlobalSettings {
     int top = 0, left = 0, right = 0, bottom = 0;
     int topLeftImage = 0, topRightImage = 0, bottomLeftImage = 0, bottomRight = 0;
@@ -51,12 +77,14 @@ struct GlobalSettings {
 struct LinkEntry {
     char url[256] = {};
     int x = 0, y = 0, width = 0, height = 0, type = 0;
+    bool Is(LinkType kind) const { return type == static_cast<int>(kind); }
 };
 
 struct MenuEntry {
     char title[32] = {};
     int type = 0;
     int shortCut = 0;
+    bool Is(MenuType kind) const { return type == static_cast<int>(kind); }
 };
 
 struct GamePicEntry {
@@ -69,4 +97,5 @@ struct GameButtonEntry {
     char url[256] = {};
     char tips[32] = {};
     int width = 0, height = 0;
+    bool Is(ButtonType kind) const { return type == static_cast<int>(kind); }
 };

@@ -1,6 +1,6 @@
 #include "toolkit/CStandardDialog.h"
 
-#include "skin/FixedText.h"
+#include "base/FixedText.h"
 
 CStandardDialog::CStandardDialog(platform::Color colorKey) : m_colorKey(colorKey) {}
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/Picture.h"
 #include "platform/Ui.h"
 #include "platform/Window.h"
-#include "skin/Picture.h"
 #include "toolkit/CStandardDialog.h"
 #include "toolkit/IRenderListener.h"
 

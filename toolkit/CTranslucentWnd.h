@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/Picture.h"
 #include "platform/Window.h"
-#include "skin/Picture.h"
 #include "toolkit/CompositeSurface.h"
 #include "toolkit/IRenderListener.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Picture.h"
 #include "platform/Geometry.h"
-#include "skin/Picture.h"
 
 // The picture a layered window is composed in: starts fully transparent black,
 // keeps straight alpha, and clips everything drawn to its own size.

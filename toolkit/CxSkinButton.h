@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Picture.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
-#include "skin/Picture.h"
 #include "toolkit/SkinButtonGroup.h"
 
 // The image button of every window: one picture per state (normal, pressed,

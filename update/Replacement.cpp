@@ -1,24 +1,10 @@
 #include "update/Replacement.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
+#include "base/Paths.h"
 
 namespace {
-
-std::string FolderOf(const std::string& path, char separator) {
-    const std::string::size_type last = path.rfind(separator);
-    return last == std::string::npos ? std::string() : path.substr(0, last);
-}
-
-bool SameFolder(const std::string& a, const std::string& b, bool ignoreCase) {
-    if (a.size() != b.size()) return false;
-    if (!ignoreCase) return a == b;
-    return std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 // The script's first rename cannot replace a backup left by an earlier update
 // (start-up only clears the current directory's): without this the update would

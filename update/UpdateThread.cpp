@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Paths.h"
 #include "update/DownloadedBuild.h"
 #include "update/HttpDownloader.h"
 #include "update/PendingUpdate.h"

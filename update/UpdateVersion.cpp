@@ -3,7 +3,7 @@
 #include <cctype>
 #include <vector>
 
-#include "skin/LeadingNumber.h"
+#include "base/LeadingNumber.h"
 
 UpdateVersion ParseVersion(const std::string& text) {
     std::vector<std::string> parts;
@@ -34,14 +34,4 @@ std::string BuildUpdateUrl(const std::string& server, int port, const std::strin
         hasScheme = std::tolower(static_cast<unsigned char>(server[i])) == kScheme[i];
     }
     return (hasScheme ? "" : kScheme) + server + ":" + std::to_string(port) + path;
-}
-
-std::string FileNameOfPath(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string ExecutableName(const std::string& path) {
-    const std::string name = FileNameOfPath(path);
-    return name.substr(0, name.find_last_of('.'));
 }

@@ -18,10 +18,3 @@ bool IsNewerVersion(const UpdateVersion& server, const UpdateVersion& local);
 // "http://" (unless the server already starts with it in any letter case),
 // server, ":", port and path as configured. An empty server gives no address.
 std::string BuildUpdateUrl(const std::string& server, int port, const std::string& path);
-
-// The part after the last "/" or "\", or the whole text when there is none.
-std::string FileNameOfPath(const std::string& path);
-
-// The program's name as the player knows it: the file name without folder and
-// extension ("C:\\Games\\Launcher.exe" gives "Launcher").
-std::string ExecutableName(const std::string& path);

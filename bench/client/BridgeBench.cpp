@@ -57,6 +57,7 @@ public:
         Pong(0);
     }
 
+    std::vector<std::u16string> Names() const override { return {u"JsCallClient"}; }
     bool HasName(const std::u16string& name) const override { return name == u"JsCallClient"; }
 
     void Invoke(const platform::ScriptCaller&, const std::u16string&,

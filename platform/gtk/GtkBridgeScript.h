@@ -10,6 +10,9 @@
 // the page. The page-world half only carries what must happen in the page's own
 // world, by synchronous DOM events on the document: window.external calls to
 // the bridge, and the host's calls of page functions from it.
+#include <string>
+#include <vector>
+
 namespace platform::gtk::bridge {
 
 // The script message channel, window.webkit.messageHandlers.<kChannel>, in the
@@ -176,10 +179,12 @@ inline constexpr const char* kPageCallScript = R"JS((function () {
   }, true);
 })();)JS";
 
-// The page-world window.external: exactly the four names, only in views whose
-// host offers an external object. Each call hands its tagged arguments to the
-// bridge as JSON text; arguments too large are refused here, before any copy.
-inline constexpr const char* kPageExternalScript = R"JS((function () {
+// The page-world window.external, only in views whose host offers an external
+// object: a function of the names the host's object offers (a JSON array of
+// plain identifiers, see PageExternalScript). Each call hands its tagged
+// arguments to the bridge as JSON text; arguments too large are refused here,
+// before any copy.
+inline constexpr const char* kPageExternalFunction = R"JS((function (names) {
   'use strict';
   var doc = document;
   var dispatch = EventTarget.prototype.dispatchEvent;
@@ -201,7 +206,7 @@ inline constexpr const char* kPageExternalScript = R"JS((function () {
     }
   }
   var external = Object.create(null);
-  ['JsCallClient', 'getGsName', 'getNewMsg', 'Ri360Ziva'].forEach(function (name) {
+  names.forEach(function (name) {
     external[name] = function () {
       if (arguments.length > MAX_ARGUMENTS) return warn('window.external.' + name + ': too many arguments');
       var args = [];
@@ -221,7 +226,7 @@ inline constexpr const char* kPageExternalScript = R"JS((function () {
   } catch (e) {
     warn('window.external could not be defined: ' + e);
   }
-})();)JS";
+}))JS";
 
 // The body of a function run in the top frame's isolated world with the
 // arguments key, origin, id, name, count and args (a dictionary "0", "1", ...
@@ -263,5 +268,11 @@ inline constexpr const char* kTopCallFunction = "return window.qvBridgeTopCall(k
 
 // Keeps the page area free of scroll bars, in every frame.
 inline constexpr const char* kNoScrollBarsStyle = "html, body { overflow: hidden !important; }";
+
+// The page-world script for the names an external object offers: the fixed
+// function above applied to a JSON array of them. Only plain ASCII identifiers
+// are listed; any other name is left out (no page could call it by name, and
+// it never reaches the script text).
+std::string PageExternalScript(const std::vector<std::u16string>& names);
 
 }  // namespace platform::gtk::bridge

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "base/Picture.h"
 #include "platform/Geometry.h"
-#include "skin/Picture.h"
 
 // Conversions between the behaviour's pictures and regions and what cairo,
 // GdkPixbuf and GDK take.

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "platform/Platform.h"
+#include "base/PngDecoder.h"
 #include "platform/gtk/GtkFileSystem.h"
 #include "platform/gtk/GtkHttp.h"
 #include "platform/gtk/GtkRegistry.h"
 #include "platform/gtk/GtkSystem.h"
 #include "platform/gtk/GtkTextCodec.h"
 #include "platform/gtk/GtkUi.h"
-#include "skin/PngDecoder.h"
+#include "platform/Platform.h"
 
 namespace platform::gtk {
 

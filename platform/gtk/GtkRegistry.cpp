@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "base/Escape.h"
+
 namespace platform::gtk {
 
 namespace {
@@ -28,42 +30,11 @@ bool IsStorableName(const std::string& name, bool group) {
 }
 
 std::string Escape(const std::string& value) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : value) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b > 0x20 && b < 0x7F && c != '\\') {
-            out += c;
-        } else {
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        }
-    }
-    return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    return EscapeBytes(value, "\\x", [](unsigned char byte) { return byte > 0x20 && byte < 0x7F && byte != '\\'; });
 }
 
 // Inverse of Escape; a hand-edited value with a stray backslash keeps it.
-std::string Unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
-            HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
-            out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
-            i += 3;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
+std::string Unescape(const std::string& text) { return UnescapeBytes(text, "\\x"); }
 
 // The file as it is now; a missing file is an empty store, an unreadable one
 // none at all.

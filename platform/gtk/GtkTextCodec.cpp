@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "skin/Unicode.h"
+#include "base/Unicode.h"
 
 namespace platform::gtk {
 

@@ -239,17 +239,31 @@ void GtkWebView::SetDefaultUiHandler(platform::DocHostUiHandler* handler) {
 // The engine defines window.external when a document starts, before the host
 // sees the document: a view whose host offers no external object must not
 // define it at all (a page that looks finds nothing).
+// It offers the names of the view's external objects.
 void GtkWebView::SyncExternalScript() {
-    bool wanted = m_defaultHandler && m_defaultHandler->GetExternal();
-    for (const auto& [document, handler] : m_handlers) wanted = wanted || handler->GetExternal();
-    if (wanted == m_externalScriptAdded) return;
-    if (!m_externalScript) {
-        m_externalScript = webkit_user_script_new(bridge::kPageExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    }
-    if (wanted) webkit_user_content_manager_add_script(m_content, m_externalScript);
-    else webkit_user_content_manager_remove_script(m_content, m_externalScript);
-    m_externalScriptAdded = wanted;
+    std::vector<std::u16string> names;
+    const auto offer = [&names](platform::DocHostUiHandler* handler) {
+        platform::ScriptExternal* external = handler ? handler->GetExternal() : nullptr;
+        if (!external) return;
+        for (std::u16string& name : external->Names()) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+        }
+    };
+    offer(m_defaultHandler);
+    for (const auto& [document, handler] : m_handlers) offer(handler);
+    const bool wanted = !names.empty();
+    if (wanted == m_externalScriptAdded && names == m_externalNames) return;
+    if (m_externalScriptAdded) webkit_user_content_manager_remove_script(m_content, m_externalScript);
+    if (m_externalScript) webkit_user_script_unref(m_externalScript);
+    m_externalScript = nullptr;
+    m_externalScriptAdded = false;
+    m_externalNames = names;
+    if (!wanted) return;
+    const std::string script = bridge::PageExternalScript(names);
+    m_externalScript = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, m_externalScript);
+    m_externalScriptAdded = true;
 }
 
 void GtkWebView::SetPageWidth(int width) {

@@ -152,6 +152,7 @@ private:
     bool m_noScrollBarsApplied = false;
     WebKitUserScript* m_externalScript = nullptr;
     bool m_externalScriptAdded = false;
+    std::vector<std::u16string> m_externalNames;
     platform::DocHostUiHandler* m_defaultHandler = nullptr;
     GtkTextCodec m_codec;
     platform::Rect m_rect;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "skin/Picture.h"
+#include "base/Picture.h"
 
 namespace platform::win32 {
 

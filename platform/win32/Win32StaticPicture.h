@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/win32/NativeWindow.h"
+#include "base/Picture.h"
 #include "platform/Ui.h"
-#include "skin/Picture.h"
+#include "platform/win32/NativeWindow.h"
 
 namespace platform::win32 {
 

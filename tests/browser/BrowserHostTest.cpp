@@ -37,6 +37,7 @@ public:
 // A window.external object that records what pages call.
 class RecordingExternal : public platform::ScriptExternal {
 public:
+    std::vector<std::u16string> Names() const override { return {u"JsCallClient"}; }
     bool HasName(const std::u16string& name) const override { return name == u"JsCallClient"; }
     void Invoke(const platform::ScriptCaller&, const std::u16string& name,
                 const std::vector<platform::ScriptValue>&) override {

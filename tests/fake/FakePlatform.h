@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/PngDecoder.h"
 #include "fake/FakeCanvas.h"
 #include "fake/FakeFileSystem.h"
 #include "fake/FakeHttp.h"
@@ -7,7 +8,6 @@
 #include "fake/FakeTextCodec.h"
 #include "fake/FakeUi.h"
 #include "platform/Platform.h"
-#include "skin/PngDecoder.h"
 
 namespace fake {
 

@@ -1,6 +1,6 @@
 #include "fake/FakeTextCodec.h"
 
-#include "skin/Unicode.h"
+#include "base/Unicode.h"
 
 namespace fake {
 

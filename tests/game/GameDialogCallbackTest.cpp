@@ -107,7 +107,7 @@ TEST_F(GameCallbackTest, ScriptCommands) {
             const platform::DocumentId page = t.Browser()->LoadPage(kStartUrl);
             EXPECT_TRUE(t.Browser()->CallExternal(page, u"JsCallClient", c.arguments)) << c.what;
             EXPECT_EQ(std::string(d.m_titleText), c.expect.title) << c.what;
-            EXPECT_EQ(d.FindButtonByType(12)->GetLinkUrl(), c.expect.feedback) << c.what;
+            EXPECT_EQ(d.FindButtonByType(ButtonType::Feedback)->GetLinkUrl(), c.expect.feedback) << c.what;
         });
         EXPECT_EQ(t.fake.ui.endedModals.size(), c.expect.ended ? 1u : 0u) << c.what;
         EXPECT_EQ(t.fake.system.processes.size(), c.expect.relaunched ? 1u : 0u) << c.what;
@@ -200,7 +200,7 @@ TEST_F(GameCallbackTest, TitleChangeRepaintsAndWithoutAFeedbackButtonAddressesAr
         EXPECT_GT(Window()->invalidations, windowPaints);
         EXPECT_GT(Browser()->invalidations, browserPaints);
         Call(d, u"JsCallClient", {Str(u"4"), Str(u"http://127.0.0.1/fb")});
-        EXPECT_EQ(d.FindButtonByType(12), nullptr);
+        EXPECT_EQ(d.FindButtonByType(ButtonType::Feedback), nullptr);
     }, skin);
 }
 
@@ -223,9 +223,9 @@ TEST_F(GameCallbackTest, WithoutAGameWindowCallsDoNothing) {
 // that stays whatever the name.
 TEST_F(GameCallbackTest, GmNameShowsTheButtonSizedToTheNameKeepingItsRightEdge) {
     Start([&](CGameDialog& d) {
-        fake::FakeCustomView* button = Button(14);
+        fake::FakeCustomView* button = Button(ButtonType::GmChat);
         button->maxCharWidth = 12;
-        const GameButtonEntry* entry = d.RecordOf(*d.FindButtonByType(14));
+        const GameButtonEntry* entry = d.RecordOf(*d.FindButtonByType(ButtonType::GmChat));
         const int rightEdge = -300 + kGmWidth;
 
         Call(d, u"getGsName", {Str(u"GM\u5C0F\u660E")});  // four UTF-16 units
@@ -259,7 +259,7 @@ TEST_F(GameCallbackTest, GmNameWithoutTheGmChatWindowOnlyClearsTheFlag) {
         d.m_gmChat.reset();
         Call(d, u"getGsName", {Str(u"GM")});
         EXPECT_FALSE(d.m_gmChatHidden);
-        EXPECT_FALSE(Button(14)->visible);
+        EXPECT_FALSE(Button(ButtonType::GmChat)->visible);
         Call(d, u"getNewMsg", {});
         EXPECT_EQ(d.m_gmFlashTimer, 0);
     });
@@ -277,14 +277,14 @@ TEST_F(GameCallbackTest, NewMessageStartsTheFlashThroughTheGmChatWindow) {
 
 TEST_F(GameCallbackTest, LayoutRefreshOnlyOnceARestoreRectangleExists) {
     Start([&](CGameDialog& d) {
-        GameButtonEntry* entry = d.RecordOf(*d.FindButtonByType(7));
+        GameButtonEntry* entry = d.RecordOf(*d.FindButtonByType(ButtonType::Minimize));
         entry->x = -500;
         Call(d, u"Ri360Ziva", {});
-        EXPECT_EQ(Button(7)->rect.left, 1920 - 84);
+        EXPECT_EQ(Button(ButtonType::Minimize)->rect.left, 1920 - 84);
         d.RestoreNormalSize();
         d.MaximizeToWorkArea();
         Call(d, u"Ri360Ziva", {});
-        EXPECT_EQ(Button(7)->rect.left, 1920 - 500);
+        EXPECT_EQ(Button(ButtonType::Minimize)->rect.left, 1920 - 500);
     });
 }
 

@@ -96,8 +96,8 @@ TEST_F(GameFrameTest, LayoutCountsFromTheRightEdgeAndTheServerListFromTheLeft) {
     Start([&](CGameDialog& d) {
         const int y = 4;
         // Maximised: no frame sides.
-        EXPECT_EQ(Button(5)->rect, Rect::FromSize(1072, y, kButtonWidth, kButtonHeight));
-        EXPECT_EQ(Button(13)->rect, Rect::FromSize(404, y, kButtonWidth, kButtonHeight));
+        EXPECT_EQ(Button(ButtonType::Close)->rect, Rect::FromSize(1072, y, kButtonWidth, kButtonHeight));
+        EXPECT_EQ(Button(ButtonType::ServerList)->rect, Rect::FromSize(404, y, kButtonWidth, kButtonHeight));
         const int x18 = 1100 - 252;
         EXPECT_EQ(StartCheckBox()->rect, Rect::FromSize(x18 - 20, y + 3, 14, 14));
         EXPECT_EQ(Browser()->rect, Rect::FromSize(0, H(2), 1100, 650 - H(2)));
@@ -106,8 +106,8 @@ TEST_F(GameFrameTest, LayoutCountsFromTheRightEdgeAndTheServerListFromTheLeft) {
         d.RestoreNormalSize();
         d.LayoutChildren();
         EXPECT_EQ(Window()->rect, Rect::FromSize(0, 0, 1100, 650));
-        EXPECT_EQ(Button(5)->rect, Rect::FromSize(1072 - W(5), y, kButtonWidth, kButtonHeight));
-        EXPECT_EQ(Button(13)->rect, Rect::FromSize(404 + W(4), y, kButtonWidth, kButtonHeight));
+        EXPECT_EQ(Button(ButtonType::Close)->rect, Rect::FromSize(1072 - W(5), y, kButtonWidth, kButtonHeight));
+        EXPECT_EQ(Button(ButtonType::ServerList)->rect, Rect::FromSize(404 + W(4), y, kButtonWidth, kButtonHeight));
         EXPECT_EQ(StartCheckBox()->rect, Rect::FromSize(x18 - W(5) - 20, y + 3, 14, 14));
         EXPECT_EQ(Browser()->rect, Rect::FromSize(W(4), H(2), 1100 - W(4) - W(5), 650 - H(2) - H(7)));
     });
@@ -118,11 +118,11 @@ TEST_F(GameFrameTest, SizeChangesLayOutOnlyOnceReadyAndNotInFullScreen) {
         d.RestoreNormalSize();
         EXPECT_TRUE(d.IsLayoutReady());
         Window()->SetRect(Rect::FromSize(100, 100, 1300, 700));
-        EXPECT_EQ(Button(5)->rect.left, 1300 - 28 - W(5));
+        EXPECT_EQ(Button(ButtonType::Close)->rect.left, 1300 - 28 - W(5));
         d.EnterFullScreen();
-        const Rect before = Button(5)->rect;
+        const Rect before = Button(ButtonType::Close)->rect;
         Window()->SetRect(Rect::FromSize(0, 0, 1500, 800));
-        EXPECT_EQ(Button(5)->rect, before);
+        EXPECT_EQ(Button(ButtonType::Close)->rect, before);
     });
 }
 
@@ -135,8 +135,8 @@ TEST_F(GameFrameTest, ExtremeSkinPositionsStayInRange) {
     Start([&](CGameDialog& d) {
         d.RestoreNormalSize();
         d.LayoutChildren();
-        EXPECT_EQ(Button(7)->rect.left, INT_MAX - W(5));
-        EXPECT_EQ(Button(13)->rect.left, INT_MIN + W(4));
+        EXPECT_EQ(Button(ButtonType::Minimize)->rect.left, INT_MAX - W(5));
+        EXPECT_EQ(Button(ButtonType::ServerList)->rect.left, INT_MIN + W(4));
     }, skin);
 }
 
@@ -203,16 +203,16 @@ TEST_F(GameFrameTest, ActivationGivesTheKeyboardBackToThePage) {
     Start([&](CGameDialog& d) {
         Browser()->TakeFocus();
         d.OnActivate(platform::Activation::Inactive);
-        Button(7)->TakeFocus();
+        Button(ButtonType::Minimize)->TakeFocus();
         d.OnActivate(platform::Activation::ClickActive);
-        EXPECT_EQ(fake.ui.focused, Button(7)->id);
+        EXPECT_EQ(fake.ui.focused, Button(ButtonType::Minimize)->id);
         d.OnActivate(platform::Activation::Active);
         EXPECT_EQ(fake.ui.focused, Browser()->id);
 
         // A left press on a toolbar button remembers where the focus was.
-        Button(15)->TakeFocus();
+        Button(ButtonType::Refresh)->TakeFocus();
         const Rect client = Window()->GetClientRect();
-        const Rect button = Button(7)->rect;
+        const Rect button = Button(ButtonType::Minimize)->rect;
         platform::MouseEvent press;
         press.action = platform::MouseAction::Down;
         press.button = platform::MouseButton::Left;
@@ -220,7 +220,7 @@ TEST_F(GameFrameTest, ActivationGivesTheKeyboardBackToThePage) {
         EXPECT_FALSE(d.OnPreTranslateMouse(press));
         Browser()->TakeFocus();
         d.OnActivate(platform::Activation::Active);
-        EXPECT_EQ(fake.ui.focused, Button(15)->id);
+        EXPECT_EQ(fake.ui.focused, Button(ButtonType::Refresh)->id);
     });
 }
 

@@ -14,7 +14,7 @@ using platform::Rect;
 
 class ModesHarness : public GameWindowFixture {
 public:
-    bool Visible(int type) const { return Button(type) && Button(type)->visible; }
+    bool Visible(ButtonType type) const { return Button(type) && Button(type)->visible; }
     // A press of a function key in the page.
     bool Press(int key) { return fake.ui.PressKey(Browser()->id, {key}); }
     platform::MouseEvent Mouse(platform::MouseAction action, platform::MouseButton button, platform::Point p) {
@@ -35,25 +35,25 @@ TEST_F(GameModesTest, OpensMaximisedToTheWorkArea) {
         EXPECT_TRUE(d.m_maximized);
         EXPECT_EQ(Window()->rect, kWorkArea);
         EXPECT_TRUE(Window()->visible);
-        EXPECT_TRUE(Visible(10));
-        EXPECT_FALSE(Visible(6));
+        EXPECT_TRUE(Visible(ButtonType::Restore));
+        EXPECT_FALSE(Visible(ButtonType::Maximize));
         EXPECT_FALSE(d.m_normalPlacementValid);
     });
 }
 
 TEST_F(GameModesTest, FirstRestoreCentresTheMinimumSizeLaterOnesReturnToTheMovedRectangle) {
     Start([&](CGameDialog& d) {
-        Button(10)->Click();
+        Button(ButtonType::Restore)->Click();
         EXPECT_EQ(Window()->rect, Rect::FromSize(410, 195, 1100, 650));
         EXPECT_FALSE(d.m_maximized);
-        EXPECT_TRUE(Visible(6));
-        EXPECT_FALSE(Visible(10));
+        EXPECT_TRUE(Visible(ButtonType::Maximize));
+        EXPECT_FALSE(Visible(ButtonType::Restore));
 
         // The player moves and sizes the window, maximises and restores.
         Window()->SetRect(Rect::FromSize(50, 60, 1200, 700));
-        Button(6)->Click();
+        Button(ButtonType::Maximize)->Click();
         EXPECT_EQ(Window()->rect, kWorkArea);
-        Button(10)->Click();
+        Button(ButtonType::Restore)->Click();
         EXPECT_EQ(Window()->rect, Rect::FromSize(50, 60, 1200, 700));
     });
 }
@@ -87,10 +87,10 @@ TEST_F(GameModesTest, FullScreenFromMaximisedAndBack) {
         EXPECT_EQ(Window()->rect, kWorkArea);
         EXPECT_TRUE(Logo()->visible);
         EXPECT_TRUE(StartCheckBox()->visible);
-        EXPECT_FALSE(Visible(14));  // never named by the page
-        EXPECT_TRUE(Visible(13));   // the server list appears
-        EXPECT_TRUE(Visible(10));
-        EXPECT_FALSE(Visible(6));
+        EXPECT_FALSE(Visible(ButtonType::GmChat));  // never named by the page
+        EXPECT_TRUE(Visible(ButtonType::ServerList));   // the server list appears
+        EXPECT_TRUE(Visible(ButtonType::Restore));
+        EXPECT_FALSE(Visible(ButtonType::Maximize));
         EXPECT_EQ(Browser()->rect, Rect::FromSize(0, H(2), 1920, 1040 - H(2)));
     });
 }
@@ -143,9 +143,9 @@ TEST_F(GameModesTest, TheNamedGmButtonAppearsWhenFullScreenEnds) {
         Browser()->LoadPage(kStartUrl);
         d.ToggleFullScreen();
         Browser()->CallExternal(Browser()->topDocument, u"getGsName", {platform::ScriptValue::String(u"GM")});
-        EXPECT_FALSE(Visible(14));
+        EXPECT_FALSE(Visible(ButtonType::GmChat));
         d.ToggleFullScreen();
-        EXPECT_TRUE(Visible(14));
+        EXPECT_TRUE(Visible(ButtonType::GmChat));
     });
 }
 
@@ -173,7 +173,7 @@ TEST_F(GameModesTest, FullScreenFromRestoredReturnsToTheRestoredRectangle) {
         d.ToggleFullScreen();
         EXPECT_FALSE(d.m_maximized);
         EXPECT_EQ(Window()->rect, Rect::FromSize(30, 40, 1150, 700));
-        EXPECT_TRUE(Visible(14));
+        EXPECT_TRUE(Visible(ButtonType::GmChat));
     });
 }
 
@@ -195,7 +195,7 @@ TEST_F(GameModesTest, DoubleClickOnTheTopBandSwitchesBetweenMaximisedAndRestored
         EXPECT_TRUE(d.m_maximized);
 
         // Not on a button, not below the band, not in the client in other modes.
-        const Rect close = Button(5)->rect;
+        const Rect close = Button(ButtonType::Close)->rect;
         EXPECT_FALSE(d.OnPreTranslateMouse(
             Mouse(MouseAction::DoubleClick, MouseButton::Left, {close.left + 2, close.top + 2})));
         EXPECT_FALSE(d.OnPreTranslateMouse(Mouse(MouseAction::DoubleClick, MouseButton::Left, {700, H(2) + 5})));
@@ -203,7 +203,7 @@ TEST_F(GameModesTest, DoubleClickOnTheTopBandSwitchesBetweenMaximisedAndRestored
         d.RestoreNormalSize();
         d.LayoutChildren();
         const Rect restored = Window()->rect;
-        const Rect button = Button(5)->rect;
+        const Rect button = Button(ButtonType::Close)->rect;
         d.OnNonClientDoubleClick(platform::HitTest::kCaption,
                                  {restored.left + button.left + 1, restored.top + button.top + 1});
         d.OnNonClientDoubleClick(platform::HitTest::kLeft, {restored.left, restored.top + 100});
@@ -287,9 +287,9 @@ TEST_F(GameModesTest, CloseAsksAndStartsANewInstanceOnlyOnOk) {
         bool gmChatKept;
     };
     const Case cases[] = {
-        {"close button, cancel", [](ModesHarness& t, CGameDialog&) { t.Button(5)->Click(); }, "Demo",
+        {"close button, cancel", [](ModesHarness& t, CGameDialog&) { t.Button(ButtonType::Close)->Click(); }, "Demo",
          platform::MessageBoxAnswer::Cancel, false},
-        {"close button, ok", [](ModesHarness& t, CGameDialog&) { t.Button(5)->Click(); }, "Demo",
+        {"close button, ok", [](ModesHarness& t, CGameDialog&) { t.Button(ButtonType::Close)->Click(); }, "Demo",
          platform::MessageBoxAnswer::Ok, false},
         {"system close, cancel", [](ModesHarness& t, CGameDialog&) { t.Window()->Close(); }, "Launcher",
          platform::MessageBoxAnswer::Cancel, true},
@@ -357,7 +357,7 @@ TEST_F(GameModesTest, AConfirmedCloseStartsAWaitingUpdateInPlaceOfThePlainRelaun
 
 TEST_F(GameModesTest, MinimiseButtonAndHideCommand) {
     Start([&](CGameDialog& d) {
-        Button(7)->Click();
+        Button(ButtonType::Minimize)->Click();
         EXPECT_TRUE(Window()->minimized);
         d.OnCommand(CGameDialog::kHideCommand);
         EXPECT_FALSE(Window()->visible);

@@ -145,12 +145,12 @@ TEST_F(GameSessionTest, BrowserStartsHiddenWithTheClientObject) {
 
         // A game page shows the browser over the area of the window's mode:
         // maximised, the whole width under the top band.
-        Button(15)->enabled = false;
+        Button(ButtonType::Refresh)->enabled = false;
         browser->LoadPage(kStartUrl);
         EXPECT_TRUE(browser->redraw);
         EXPECT_EQ(browser->pageWidth, 1920);
         EXPECT_EQ(browser->pageHeight, 1040 - H(2));
-        EXPECT_TRUE(Button(15)->enabled);
+        EXPECT_TRUE(Button(ButtonType::Refresh)->enabled);
         (void)d;
     });
 }
@@ -363,7 +363,7 @@ TEST_F(GameSessionTest, TypicalRoadFromSetUpToAConfirmedClose) {
                                           {platform::ScriptValue::String(u"6"), platform::ScriptValue::String(u"S1")}));
         EXPECT_STREQ(d.m_titleText, "Demo-S1");
 
-        Button(5)->Click();
+        Button(ButtonType::Close)->Click();
         EXPECT_EQ(d.m_gmChat, nullptr);
     });
     ASSERT_EQ(fake.ui.messageBoxes.size(), 1u);

@@ -17,7 +17,7 @@ using platform::Rect;
 class ToolbarHarness : public GameWindowFixture {
 public:
     // The first pixel of the image the button rests with, and its draw mode.
-    std::pair<std::uint32_t, std::string> RestingImage(int type) {
+    std::pair<std::uint32_t, std::string> RestingImage(ButtonType type) {
         fake::FakeCanvas canvas;
         Button(type)->events->OnPaint(canvas);
         if (canvas.pictures.empty()) return {0, ""};
@@ -48,32 +48,32 @@ TEST_F(GameToolbarTest, ButtonsComeFromTheRecordsThatNameAPicture) {
     };
     Start([&](CGameDialog& d) {
         ASSERT_EQ(d.Buttons().size(), 4u);
-        EXPECT_EQ(Button(7), nullptr);
-        EXPECT_EQ(Button(8), nullptr);
+        EXPECT_EQ(Button(ButtonType::Minimize), nullptr);
+        EXPECT_EQ(Button(ButtonType::Hide), nullptr);
         // Later records keep their own list positions.
-        EXPECT_EQ(d.FindButtonByType(1)->GetRecordIndex(), 2);
-        EXPECT_EQ(d.FindButtonByType(14)->GetRecordIndex(), 3);
-        EXPECT_EQ(d.FindButtonByType(13)->GetRecordIndex(), 4);
-        EXPECT_EQ(Button(1)->controlId, 181);
-        EXPECT_EQ(Button(40)->controlId, 220);
-        EXPECT_EQ(Button(1)->toolTip, "Forum");
-        EXPECT_EQ(Button(1)->text, "Go");
-        EXPECT_EQ(d.FindButtonByType(1)->GetLinkUrl(), "http://127.0.0.1/forum?a=1&b=2");
-        EXPECT_EQ(Button(1)->rect, Rect::FromSize(1920 - 84, 6, kButtonWidth, kButtonHeight));
-        EXPECT_TRUE(Button(1)->visible);
-        EXPECT_FALSE(Button(13)->visible);
-        EXPECT_FALSE(Button(14)->visible);
+        EXPECT_EQ(d.FindButtonByType(ButtonType::Link)->GetRecordIndex(), 2);
+        EXPECT_EQ(d.FindButtonByType(ButtonType::GmChat)->GetRecordIndex(), 3);
+        EXPECT_EQ(d.FindButtonByType(ButtonType::ServerList)->GetRecordIndex(), 4);
+        EXPECT_EQ(Button(ButtonType::Link)->controlId, 181);
+        EXPECT_EQ(Button(static_cast<ButtonType>(40))->controlId, 220);
+        EXPECT_EQ(Button(ButtonType::Link)->toolTip, "Forum");
+        EXPECT_EQ(Button(ButtonType::Link)->text, "Go");
+        EXPECT_EQ(d.FindButtonByType(ButtonType::Link)->GetLinkUrl(), "http://127.0.0.1/forum?a=1&b=2");
+        EXPECT_EQ(Button(ButtonType::Link)->rect, Rect::FromSize(1920 - 84, 6, kButtonWidth, kButtonHeight));
+        EXPECT_TRUE(Button(ButtonType::Link)->visible);
+        EXPECT_FALSE(Button(ButtonType::ServerList)->visible);
+        EXPECT_FALSE(Button(ButtonType::GmChat)->visible);
         EXPECT_EQ(d.m_serverListX, 404);
         EXPECT_EQ(d.m_serverListY, 4);
         EXPECT_EQ(StartCheckBox(), nullptr);
 
         // Normal, pressed and hover images in stacked order; 1:1 except the GM button.
-        EXPECT_EQ(RestingImage(1), std::make_pair(StateOrigin(kButtonPicX, kButtonPicY, 20, 2, 0), std::string("mode 0")));
-        Button(1)->MoveTo({2, 2}, true);
-        EXPECT_EQ(RestingImage(1).first, StateOrigin(kButtonPicX, kButtonPicY, 20, 2, 2));
-        Button(1)->Press();
-        EXPECT_EQ(RestingImage(1).first, StateOrigin(kButtonPicX, kButtonPicY, 20, 2, 1));
-        EXPECT_EQ(RestingImage(14), std::make_pair(StateOrigin(kGmPicX, kGmPicY, 20, 1, 0), std::string("mode 1")));
+        EXPECT_EQ(RestingImage(ButtonType::Link), std::make_pair(StateOrigin(kButtonPicX, kButtonPicY, 20, 2, 0), std::string("mode 0")));
+        Button(ButtonType::Link)->MoveTo({2, 2}, true);
+        EXPECT_EQ(RestingImage(ButtonType::Link).first, StateOrigin(kButtonPicX, kButtonPicY, 20, 2, 2));
+        Button(ButtonType::Link)->Press();
+        EXPECT_EQ(RestingImage(ButtonType::Link).first, StateOrigin(kButtonPicX, kButtonPicY, 20, 2, 1));
+        EXPECT_EQ(RestingImage(ButtonType::GmChat), std::make_pair(StateOrigin(kGmPicX, kGmPicY, 20, 1, 0), std::string("mode 1")));
     }, skin);
 }
 
@@ -220,32 +220,32 @@ TEST_F(GameToolbarTest, GmButtonFlashesUntilTheGmChatWindowIsOpened) {
         const int timer = d.m_gmFlashTimer;
         ASSERT_NE(timer, 0);
         EXPECT_EQ(fake.ui.timers.at(timer).intervalMs, 500);
-        EXPECT_FALSE(Button(14)->visible);
+        EXPECT_FALSE(Button(ButtonType::GmChat)->visible);
 
         ASSERT_TRUE(fake.ui.TickTimer(timer));
-        EXPECT_TRUE(Button(14)->visible);  // shows itself even while not named
-        EXPECT_EQ(RestingImage(14).first, over);
+        EXPECT_TRUE(Button(ButtonType::GmChat)->visible);  // shows itself even while not named
+        EXPECT_EQ(RestingImage(ButtonType::GmChat).first, over);
         fake.ui.TickTimer(timer);
-        EXPECT_EQ(RestingImage(14).first, normal);
+        EXPECT_EQ(RestingImage(ButtonType::GmChat).first, normal);
         fake.ui.TickTimer(timer);
-        EXPECT_EQ(RestingImage(14).first, over);
+        EXPECT_EQ(RestingImage(ButtonType::GmChat).first, over);
 
         // In full screen it flashes out of sight, and shows again afterwards.
         d.ToggleFullScreen();
         fake.ui.TickTimer(timer);
-        EXPECT_FALSE(Button(14)->visible);
+        EXPECT_FALSE(Button(ButtonType::GmChat)->visible);
         d.ToggleFullScreen();
         fake.ui.TickTimer(timer);
-        EXPECT_TRUE(Button(14)->visible);
+        EXPECT_TRUE(Button(ButtonType::GmChat)->visible);
 
         // A second start restarts the timer instead of adding one.
         d.StartGmFlash();
         EXPECT_EQ(fake.ui.timers.size(), 1u);
 
-        Button(14)->Click();
+        Button(ButtonType::GmChat)->Click();
         EXPECT_EQ(d.m_gmFlashTimer, 0);
         EXPECT_TRUE(fake.ui.timers.empty());
-        EXPECT_EQ(RestingImage(14), std::make_pair(normal, std::string("mode 1")));
+        EXPECT_EQ(RestingImage(ButtonType::GmChat), std::make_pair(normal, std::string("mode 1")));
         fake::FakeTopWindow* chat = dynamic_cast<fake::FakeTopWindow*>(d.m_gmChat->GetWindow());
         ASSERT_NE(chat, nullptr);
         EXPECT_TRUE(chat->visible);
@@ -274,16 +274,16 @@ TEST_F(GameToolbarTest, ServerListButtonTogglesThePanelBesideIt) {
         // The server-list button shows after full screen.
         d.ToggleFullScreen();
         d.ToggleFullScreen();
-        Button(13)->Click();
+        Button(ButtonType::ServerList)->Click();
         ASSERT_NE(d.m_serverPanel, nullptr);
         platform::CustomView* panel = d.m_serverPanel->GetWindow();
         const platform::Size size = d.m_serverPanel->PanelSize();
         EXPECT_EQ(panel->GetRect(), Rect::FromSize(404 + 21 - size.width, 32, size.width, size.height));
         EXPECT_TRUE(panel->IsVisible());
         EXPECT_EQ(fake.ui.focused, Window()->id);
-        Button(13)->Click();
+        Button(ButtonType::ServerList)->Click();
         EXPECT_FALSE(panel->IsVisible());
-        Button(13)->Click();
+        Button(ButtonType::ServerList)->Click();
         EXPECT_TRUE(panel->IsVisible());
         EXPECT_EQ(d.m_serverPanel->GetWindow(), panel);
     });
@@ -292,7 +292,7 @@ TEST_F(GameToolbarTest, ServerListButtonTogglesThePanelBesideIt) {
 TEST_F(GameToolbarTest, RefreshReloadsTheStartAddress) {
     Start([&](CGameDialog&) {
         Browser()->LoadPage("about:blank");
-        Button(15)->Click();
+        Button(ButtonType::Refresh)->Click();
         EXPECT_EQ(Browser()->navigations.back(), kStartUrl);
         EXPECT_TRUE(Browser()->redraw);
     });
@@ -302,9 +302,9 @@ TEST_F(GameToolbarTest, CacheCleanerAsksFirst) {
     fake.ui.answers = {platform::MessageBoxAnswer::Cancel, platform::MessageBoxAnswer::Ok,
                        platform::MessageBoxAnswer::Ok};
     Start([&](CGameDialog& d) {
-        Button(16)->Click();
+        Button(ButtonType::ClearCache)->Click();
         EXPECT_EQ(fake.system.cacheClears, 0);
-        Button(16)->Click();
+        Button(ButtonType::ClearCache)->Click();
         EXPECT_EQ(fake.system.cacheClears, 1);
         d.OnCommand(CGameDialog::kClearCacheCommand);
         EXPECT_EQ(fake.system.cacheClears, 2);

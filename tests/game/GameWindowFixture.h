@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/FixedText.h"
 #include "browser/WebBrowserEx.h"
 #include "fake/FakePlatform.h"
 #include "game/GameDialog.h"
 #include "game/PlatformService.h"
-#include "skin/FixedText.h"
 #include "skin/SkinConfig.h"
 #include "support/TestFiles.h"
 #include "toolkit/CxSkinButton.h"
@@ -177,7 +177,7 @@ public:
     fake::FakeWebView* Browser() const {
         return dialog->m_browser ? dynamic_cast<fake::FakeWebView*>(dialog->m_browser->GetWindow()) : nullptr;
     }
-    fake::FakeCustomView* Button(int type) const {
+    fake::FakeCustomView* Button(ButtonType type) const {
         CxSkinButton* button = dialog->FindButtonByType(type);
         return button ? dynamic_cast<fake::FakeCustomView*>(button->GetWindow()) : nullptr;
     }

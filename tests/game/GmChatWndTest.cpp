@@ -22,6 +22,7 @@ constexpr const char* kChatPage = "http://127.0.0.1:18765/gm/chat?room=7";
 // window.external as the chat page would reach it.
 class RecordingExternal : public platform::ScriptExternal {
 public:
+    std::vector<std::u16string> Names() const override { return {u"getNewMsg"}; }
     bool HasName(const std::u16string& name) const override { return name == u"getNewMsg"; }
     void Invoke(const platform::ScriptCaller&, const std::u16string& name,
                 const std::vector<platform::ScriptValue>&) override {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/FixedText.h"
 #include "fake/FakePlatform.h"
 #include "game/Ccommon.h"
-#include "skin/FixedText.h"
 #include "support/HostileJson.h"
 
 namespace {

@@ -278,7 +278,7 @@ TEST_F(ServerPanelTest, SwitchReloadsTheGameOnTheChosenServerOnce) {
     Start([&](CGameDialog& d) {
         CSERVERLISTDLG& panel = OpenPanel(d);
         ASSERT_EQ(panel.m_servers.size(), 3u);
-        fake::FakeCustomView* refresh = Button(15);
+        fake::FakeCustomView* refresh = Button(ButtonType::Refresh);
         const std::size_t loads = Browser()->navigations.size();
 
         Choose("S7");
@@ -313,7 +313,7 @@ TEST_F(ServerPanelTest, SwitchNeedsASelectionAndAnEnabledRefreshButton) {
         const std::size_t loads = Browser()->navigations.size();
         SwitchButton()->Click();  // nothing chosen
         EXPECT_EQ(Browser()->navigations.size(), loads);
-        Button(15)->enabled = false;
+        Button(ButtonType::Refresh)->enabled = false;
         Choose("S9");
         SwitchButton()->Click();
         EXPECT_EQ(Browser()->navigations.size(), loads);
@@ -328,7 +328,7 @@ TEST_F(ServerPanelTest, SwitchNeedsASelectionAndAnEnabledRefreshButton) {
                        skin.buttons.end());
     noRefresh.Start(
         [&](CGameDialog& d) {
-            ASSERT_EQ(d.FindButtonByType(15), nullptr);
+            ASSERT_EQ(d.FindButtonByType(ButtonType::Refresh), nullptr);
             noRefresh.OpenPanel(d);
             const std::size_t loads = noRefresh.Browser()->navigations.size();
             noRefresh.Choose("S9");

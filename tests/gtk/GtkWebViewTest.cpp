@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <set>
 
 #include "LoopbackServer.h"
 #include "platform/gtk/GtkBridgeScript.h"
@@ -88,13 +87,16 @@ function overflow() {
 
 class TestExternal : public platform::ScriptExternal {
 public:
-    bool HasName(const std::u16string& name) const override { return names.count(name) > 0; }
+    std::vector<std::u16string> Names() const override { return names; }
+    bool HasName(const std::u16string& name) const override {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
     void Invoke(const platform::ScriptCaller& caller, const std::u16string& name,
                 const std::vector<ScriptValue>& arguments) override {
         calls.emplace_back(name, arguments);
         callers.push_back(caller);
     }
-    std::set<std::u16string> names{u"JsCallClient", u"getGsName", u"getNewMsg", u"Ri360Ziva"};
+    std::vector<std::u16string> names{u"JsCallClient", u"getGsName", u"getNewMsg", u"Ri360Ziva"};
     std::vector<std::pair<std::u16string, std::vector<ScriptValue>>> calls;
     std::vector<platform::ScriptCaller> callers;
 };
@@ -421,7 +423,7 @@ TEST_F(GtkWebViewTest, ExternalOffersFourNamesAndTypesArguments) {
 TEST_F(GtkWebViewTest, ExternalCallsTheHostRefusesDoNothing) {
     DocumentId frame = platform::kNoDocument;
     const DocumentId top = LoadPageWithFrame(frame);
-    external.names.erase(u"getNewMsg");
+    external.names.erase(std::find(external.names.begin(), external.names.end(), u"getNewMsg"));
     frameHandler.external = nullptr;
 
     ASSERT_EQ(Call(top, "callName", {"getNewMsg"}).status, Status::Ok);
@@ -432,6 +434,18 @@ TEST_F(GtkWebViewTest, ExternalCallsTheHostRefusesDoNothing) {
     RunFor(200);
     ASSERT_EQ(external.calls.size(), 1u);
     EXPECT_EQ(external.calls[0].first, u"Ri360Ziva");
+}
+
+// window.external offers the names the host's object lists, and only names
+// that are plain identifiers: a hostile one never becomes script.
+TEST_F(GtkWebViewTest, TheExternalObjectOffersTheHostsNamesOnly) {
+    external.names = {u"customCall", u"getGsName", u"x\"]);window.injected=1;//", u"a b", u""};
+    const DocumentId top = Load(Url("/page.html"));
+    EXPECT_EQ(Text(Call(top, "externalNames").value), "customCall,getGsName");
+    EXPECT_EQ(Text(Call(top, "isInjected").value), "undefined");
+    ASSERT_EQ(Call(top, "callName", {"customCall"}).status, Status::Ok);
+    ASSERT_TRUE(RunUntil([&] { return !external.calls.empty(); }));
+    EXPECT_EQ(external.calls[0].first, u"customCall");
 }
 
 // A view whose host offers no external object (the launcher's) defines none.

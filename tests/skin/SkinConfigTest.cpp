@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "skin/PngDecoder.h"
+#include "base/PngDecoder.h"
 #include "support/TestFiles.h"
 
 namespace {

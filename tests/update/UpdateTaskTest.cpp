@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "skin/PngDecoder.h"
+#include "base/PngDecoder.h"
 #include "skin/SkinConfig.h"
 #include "support/TestFiles.h"
 

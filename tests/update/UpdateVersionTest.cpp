@@ -41,11 +41,4 @@ TEST(BuildUpdateUrl, AddsTheSchemeOnlyWhenMissing) {
     for (const Case& c : cases) EXPECT_EQ(BuildUpdateUrl(c.server, c.port, c.path), c.expected) << c.server;
 }
 
-TEST(FileNameOfPath, TakesThePartAfterTheLastSeparator) {
-    EXPECT_EQ(FileNameOfPath("/update/version.txt"), "version.txt");
-    EXPECT_EQ(FileNameOfPath("dir\\sub/Launcher.exe"), "Launcher.exe");
-    EXPECT_EQ(FileNameOfPath("plain"), "plain");
-    EXPECT_EQ(FileNameOfPath("/ends/with/"), "");
-}
-
 }  // namespace

@@ -15,10 +15,13 @@
 
 #include "app/LauncherApp.h"
 #include "browser/WebUIController.h"
+#include "client/GameWindowFactory.h"
+#include "client/RunClient.h"
 #include "game/GameDialog.h"
 #include "game/GameDialogCallback.h"
 #include "platform/win32/DocHostUiAdapter.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32Session.h"
 #include "toolkit/CxSkinButton.h"
 
 namespace {
@@ -151,7 +154,7 @@ private:
                                              "\"-\" and the text") +
                                      (titleSet ? "" : " (it reads " + Hex(m_dialog.GetTitleText()) + ")"));
 
-        CxSkinButton* support = m_dialog.FindButtonByType(12);
+        CxSkinButton* support = m_dialog.FindButtonByType(ButtonType::Feedback);
         Arguments address;
         address.Text(L"4").Text(L"http://127.0.0.1/support?a=1;b=2");
         const HRESULT addressed = Call(L"JsCallClient", address);
@@ -163,7 +166,7 @@ private:
         m_report.Check(support && support->GetLinkUrl() == "http://127.0.0.1/support?a=1&b=2",
                        "JsCallClient(\"4\", a file address) leaves the support button alone");
 
-        CxSkinButton* gm = m_dialog.FindButtonByType(14);
+        CxSkinButton* gm = m_dialog.FindButtonByType(ButtonType::GmChat);
         Arguments gmName;
         gmName.Text(L"GM\u5c0f\u7f8e");  // GM小美
         const HRESULT named = Call(L"getGsName", gmName);
@@ -313,38 +316,36 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     int count = 0;
     LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     Report report(count > 1 ? words[1] : nullptr);
-    const bool oleStarted = SUCCEEDED(::OleInitialize(nullptr));
     {
+        const platform::win32::Win32Session session;
         platform::win32::Win32Platform platform(instance);
-        LauncherApp app(platform, CGameDialog::Factory(platform), {});
-
         // Once the game window is laid out, the page's part is played; a window
         // that never comes is a failure, not a hang.
         int waited = 0;
         int timer = 0;
         bool probed = false;
-        timer = platform.GetUi().StartTimer(200, [&] {
-            auto* dialog = dynamic_cast<CGameDialog*>(app.GetGameDialog());
-            waited += 200;
-            const bool ready = dialog && dialog->GetWindow() && dialog->GetWindow()->IsVisible() &&
-                               dialog->IsLayoutReady();
-            if (!ready && waited < 60000) return;
-            platform.GetUi().StopTimer(timer);
-            report.Check(ready, "the game window opens on the skin's firstUrl");
-            if (ready) {
-                probed = true;
-                ProbeGameWindow(*dialog, report);
-            } else {
-                ::ExitProcess(1);
-            }
-        });
-        app.InitInstance();
-        // The start-up only returns once the game window's modal loop has ended.
+        const auto watchTheGameWindow = [&](LauncherApp& app) {
+            timer = platform.GetUi().StartTimer(200, [&] {
+                CGameDialog* dialog = GameDialogOf(app.GetGameDialog());
+                waited += 200;
+                const bool ready = dialog && dialog->GetWindow() && dialog->GetWindow()->IsVisible() &&
+                                   dialog->IsLayoutReady();
+                if (!ready && waited < 60000) return;
+                platform.GetUi().StopTimer(timer);
+                report.Check(ready, "the game window opens on the skin's firstUrl");
+                if (ready) {
+                    probed = true;
+                    ProbeGameWindow(*dialog, report);
+                } else {
+                    ::ExitProcess(1);
+                }
+            });
+        };
+        RunClient(platform, {}, watchTheGameWindow);
+        // The client only returns once the game window's modal loop has ended.
         report.Check(probed, "JsCallClient(\"1\") ends the game window and the program");
-        app.ExitInstance();
     }
     report.Line("DONE", "");
-    if (oleStarted) ::OleUninitialize();
     if (words) ::LocalFree(words);
     return 0;
 }

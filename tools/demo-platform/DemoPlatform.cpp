@@ -9,6 +9,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "base/Escape.h"
 #include "tools/demo-platform/DemoPages.h"
 #include "tools/demo-platform/PlatformApi.h"
 
@@ -20,19 +21,7 @@ const char* const kVerdictHeader = "X-Demo-Check";
 
 // Control bytes would break the one-line log; they are shown as \xNN.
 std::string Printable(const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || byte == '\\') {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return EscapeBytes(text, "\\x", [](unsigned char byte) { return byte >= 0x20 && byte != 0x7F && byte != '\\'; });
 }
 
 // One path segment of plain characters: nothing can leave the update folder.

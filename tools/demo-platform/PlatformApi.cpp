@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "base/Escape.h"
 #include "game/Ccommon.h"
 
 namespace {
@@ -45,21 +46,7 @@ bool SameSignature(const std::string& expected, const std::string& given) {
 
 }  // namespace
 
-std::string EncodeQueryValue(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || byte == '-' || byte == '_' || byte == '.' || byte == '~') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
+std::string EncodeQueryValue(const std::string& text) { return PercentEncode(text); }
 
 std::string ExpectedSignature(const PlatformQuery& query, const std::string& signKey) {
     return Ccommon::Md5Hex(query.platform + query.gkey + query.skey + query.type + "#" + signKey);

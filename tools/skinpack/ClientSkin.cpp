@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/MappedFile.h"
 #include "skin/ExecutableImage.h"
-#include "skin/MappedFile.h"
 #include "tools/skinpack/PackageBuilder.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "skin/PngDecoder.h"
+#include "base/PngDecoder.h"
 #include "skin/SkinConfig.h"
 #include "tools/skinpack/MessageCollector.h"
 

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/MappedFile.h"
 #include "skin/ExecutableImage.h"
-#include "skin/MappedFile.h"
 #include "skin/SkinPackage.h"
 #include "tools/skinpack/MessageCollector.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/Picture.h"
+#include "base/Picture.h"
 
 class SkinConfig;
 

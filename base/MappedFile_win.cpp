@@ -1,4 +1,4 @@
-#include "skin/MappedFile.h"
+#include "base/MappedFile.h"
 
 #include <windows.h>
 

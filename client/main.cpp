@@ -1,4 +1,4 @@
-// The Linux client: GTK on X11, the application's start-up, then its windows.
+// The Linux client: GTK on X11, then the client itself.
 
 #include <gtk/gtk.h>
 
@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LauncherApp.h"
-#include "game/GameDialog.h"
+#include "client/RunClient.h"
 #include "platform/gtk/GtkPlatform.h"
 
 int main(int argc, char** argv) {
@@ -19,9 +18,6 @@ int main(int argc, char** argv) {
                      "needs a graphical desktop.\n");
         return 1;
     }
-    std::vector<std::string> arguments(argv + 1, argv + argc);
     platform::gtk::GtkPlatform platform;
-    LauncherApp app(platform, CGameDialog::Factory(platform), std::move(arguments));
-    app.InitInstance();
-    return app.ExitInstance();
+    return RunClient(platform, std::vector<std::string>(argv + 1, argv + argc));
 }

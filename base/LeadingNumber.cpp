@@ -1,4 +1,4 @@
-#include "skin/LeadingNumber.h"
+#include "base/LeadingNumber.h"
 
 #include <climits>
 

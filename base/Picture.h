@@ -37,13 +37,6 @@ public:
     virtual bool Decode(const std::uint8_t* data, std::size_t size, Picture& picture) const = 0;
 };
 
-struct GamePicEntry;
-
-// State image `state` (0 normal, 1 down, 2 over) of a [gamePic] entry: the
-// states are stacked `interval` pixels apart below (x, y). A piece is never
-// larger than the sheet it is cut from, whatever the skin's numbers.
-Picture CutSkinPicture(const Picture& sheet, const GamePicEntry& pic, int state = 0);
-
 // A new width x height picture holding the source's pixels from (x, y), alpha
 // included. Pixels of the rectangle that lie outside the source are transparent.
 Picture CopyBitmapRect(const Picture& source, int x, int y, int width, int height);

@@ -1,4 +1,4 @@
-#include "skin/Unicode.h"
+#include "base/Unicode.h"
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {

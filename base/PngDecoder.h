@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skin/Picture.h"
+#include "base/Picture.h"
 
 // PNG decoding with libpng, for the Linux build and the skin tool. Any PNG
 // colour type and depth comes out as 8-bit straight-alpha BGRA.

@@ -1,10 +1,7 @@
-#include "skin/Picture.h"
+#include "base/Picture.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "platform/Geometry.h"
-#include "skin/SkinRecords.h"
 
 Picture CopyBitmapRect(const Picture& source, int x, int y, int width, int height) {
     Picture copy;
@@ -37,12 +34,4 @@ bool IsOversizedPng(const std::uint8_t* data, std::size_t size) {
     };
     const unsigned long long width = word(16), height = word(20);
     return width > 0 && height > 0 && !IsDecodablePictureSize(width, height);
-}
-
-Picture CutSkinPicture(const Picture& sheet, const GamePicEntry& pic, int state) {
-    const int width = std::clamp(pic.width, 0, sheet.width);
-    const int height = std::clamp(pic.height, 0, sheet.height);
-    const long long step = static_cast<long long>(pic.height) + pic.interval;
-    const int y = platform::ClampedSum(pic.y, static_cast<long long>(state) * step);
-    return CopyBitmapRect(sheet, pic.x, y, width, height);
 }

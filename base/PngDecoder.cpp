@@ -1,4 +1,4 @@
-#include "skin/PngDecoder.h"
+#include "base/PngDecoder.h"
 
 #include <png.h>
 

@@ -1,0 +1,39 @@
+#include "client/GameWindowFactory.h"
+
+#include <memory>
+#include <string>
+
+#include "app/LauncherApp.h"
+#include "game/GameDialog.h"
+
+namespace {
+
+// The application runs windows it knows only as GameWindow; the game dialog
+// knows nothing of the application.
+class GameDialogWindow : public GameWindow {
+public:
+    GameDialogWindow(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator)
+        : m_dialog(platform, skin, std::move(locator)) {}
+    void RunModal() override { m_dialog.RunModal(); }
+    CGameDialog& Dialog() { return m_dialog; }
+
+private:
+    CGameDialog m_dialog;
+};
+
+}  // namespace
+
+GameWindowFactory MakeGameWindowFactory(platform::Platform& platform) {
+    return [&platform](LauncherApp& owner, const std::string& startUrl) -> std::unique_ptr<GameWindow> {
+        GameDialogLocator locator = [&owner] { return GameDialogOf(owner.GetGameDialog()); };
+        auto window = std::make_unique<GameDialogWindow>(platform, owner.GetSkinConfig(), std::move(locator));
+        window->Dialog().SetStartUrl(startUrl);
+        window->Dialog().SetPendingUpdate(owner.GetPendingUpdate());
+        return window;
+    };
+}
+
+CGameDialog* GameDialogOf(GameWindow* window) {
+    auto* gameWindow = dynamic_cast<GameDialogWindow*>(window);
+    return gameWindow ? &gameWindow->Dialog() : nullptr;
+}
