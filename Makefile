@@ -84,10 +84,10 @@ fuzz:
 # The tests that need no display (the fake platform's, skin, update, tools) and
 # the fuzz corpus replays, built with ASan and UBSan in a build of their own.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE_TESTS = tests/unit_tests tests/toolkit/toolkit_tests tests/update/update_tests \
+SANITIZE_TESTS = tests/base/base_tests tests/skin/skin_tests tests/toolkit/toolkit_tests tests/update/update_tests \
   tests/browser/browser_tests tests/game/game_tests tests/app/app_tests tests/tools/skinpack_tests
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIENT_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIENT_SANITIZE=address,undefined
 	cmake --build $(SANITIZE_BUILD) --target $(notdir $(SANITIZE_TESTS)) $(FUZZ_TARGETS)
 	cd $(SANITIZE_BUILD) && for t in $(SANITIZE_TESTS); do ./$$t --gtest_brief=1 || exit 1; done
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -R '^fuzz_'

@@ -31,6 +31,7 @@ inline bool IsDecodablePictureSize(unsigned long long width, unsigned long long 
 bool IsOversizedPng(const std::uint8_t* data, std::size_t size);
 
 // Turns encoded picture bytes (PNG) into a Picture; the platform supplies it.
+// Any thread (an update's own skin is checked on the worker).
 class PictureDecoder {
 public:
     virtual ~PictureDecoder() = default;

@@ -27,7 +27,8 @@ public:
     virtual bool IsAt(const std::string& path) = 0;
 };
 
-// Files named by full paths in the platform's own form.
+// Files named by full paths in the platform's own form. Any thread, as are
+// OutputFile and FileLock (one thread at a time each).
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

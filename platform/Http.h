@@ -25,6 +25,7 @@ public:
     virtual long Read(std::uint8_t* buffer, std::size_t size) = 0;
 };
 
+// Any thread; a connection is used by one thread at a time.
 class Http {
 public:
     virtual ~Http() = default;

@@ -10,6 +10,12 @@ namespace platform {
 
 // Everything the client's behaviour asks of the operating system. One object per
 // process, made by the backend's entry point and passed down; no globals.
+//
+// Threads: every operation of the boundary belongs to the UI thread (the one
+// that made the Platform and runs its loops) unless its header says "Any
+// thread": all of FileSystem, Http, TextCodec and PictureDecoder::Decode, the
+// System operations so marked, and Ui::PostWindowMessage. Workers come only
+// from System::StartThread, which joins them before the Platform goes.
 class Platform {
 public:
     virtual ~Platform() = default;

@@ -33,15 +33,16 @@ struct ProcessSpec {
 };
 
 // Process, shell and operating-system services.
+// UI thread, except the operations marked "Any thread".
 class System {
 public:
     virtual ~System() = default;
 
     // Prepares the network stack for the process; false when it is unusable.
     virtual bool StartNetworking() = 0;
-    virtual std::string ModulePath() = 0;     // the running executable
+    virtual std::string ModulePath() = 0;     // the running executable; any thread
     virtual std::string DesktopFolder() = 0;  // empty when unknown
-    virtual std::uint32_t TickCount() = 0;    // milliseconds since boot
+    virtual std::uint32_t TickCount() = 0;    // milliseconds since boot; any thread
 
     virtual std::string ShortcutExtension() const = 0;  // ".lnk" / ".desktop"
     virtual bool ResolveShortcut(const std::string& shortcutPath, std::string& target) = 0;
@@ -50,12 +51,18 @@ public:
 
     // Opens an address with the desktop's default handler; failures are silent.
     virtual void ShellOpen(const std::string& url) = 0;
+    // Any thread (the update's swap starts its script from the worker).
     virtual bool StartProcess(const ProcessSpec& spec) = 0;
-    // Ends the whole process at once, from any thread.
+    // Ends the whole process at once: standard output and error are flushed,
+    // every thread stops where it is, no destructor runs. Any thread.
     [[noreturn]] virtual void ExitProcess(int code) = 0;
 
-    // A worker thread of normal priority; the handle is not kept.
+    // A worker thread of normal priority, owned by the backend: before the
+    // Platform goes, StopRequested turns true and the worker is joined, so a
+    // worker may use the Platform until it returns. Any thread.
     virtual bool StartThread(std::function<void()> work) = 0;
+    // Whether the Platform is going: a worker ends at its next step. Any thread.
+    virtual bool StopRequested() const = 0;
 
     // Starts the program when the user logs on (Windows' Run value, an autostart
     // entry elsewhere); false when that cannot be written or removed.
@@ -64,6 +71,7 @@ public:
     // Empties the web engine's cache of downloaded files.
     virtual void ClearUrlCache() = 0;
 
+    // The update's operations below: any thread.
     virtual ReplacementStyle Replacement() const = 0;
     // Where the signature of an update lives: "" when it is embedded in the file
     // (Authenticode), else the suffix of the detached signature file next to it.
@@ -77,7 +85,7 @@ public:
 };
 
 // The machine-wide settings store (the registry's local-machine hive on
-// Windows); values are texts stored without a terminator.
+// Windows); values are texts stored without a terminator. UI thread.
 class Registry {
 public:
     virtual ~Registry() = default;
@@ -90,7 +98,7 @@ public:
 };
 
 // Conversions between the skin's code page (narrow texts inside the program),
-// the OEM code page used for page texts, and UTF-8/UTF-16.
+// the OEM code page used for page texts, and UTF-8/UTF-16. Any thread.
 class TextCodec {
 public:
     virtual ~TextCodec() = default;

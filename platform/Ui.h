@@ -40,7 +40,8 @@ struct ChildSpec {
     bool visible = true;
 };
 
-// Windows, dialogs and the user-interface thread.
+// Windows, dialogs and the user-interface thread. UI thread, except
+// PostWindowMessage.
 class Ui {
 public:
     virtual ~Ui() = default;

@@ -77,7 +77,8 @@ public:
 };
 
 // A native window, top-level or child, owned by the object that created it;
-// destroying the object destroys the window.
+// destroying the object destroys the window. Windows, their events and their
+// canvases belong to the UI thread.
 class Window {
 public:
     virtual ~Window() = default;

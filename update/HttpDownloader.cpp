@@ -37,6 +37,10 @@ bool HttpDownloader::Download() {
     std::uint8_t piece[kPieceSize];
     std::uint64_t total = 0;
     for (;;) {
+        if (m_stopRequested && m_stopRequested()) {
+            file.reset();
+            return FailAndDelete();
+        }
         const long count = connection->Read(piece, sizeof piece);
         if (count == 0) break;
         total += count > 0 ? static_cast<std::uint64_t>(count) : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -33,6 +34,8 @@ public:
 
     void SetSource(const std::string& url, const std::string& path);
     void SetLimits(const DownloadLimits& limits) { m_limits = limits; }
+    // Asked before each piece: true ends the download as a failure.
+    void SetStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
     void SetUserAgent(const std::string& userAgent) { m_userAgent = userAgent; }
 
     // Open, read the status, create the file, and on a 2xx status copy the body
@@ -52,6 +55,7 @@ private:
     std::string m_path;
     std::string m_userAgent;
     DownloadLimits m_limits = kExecutableLimits;
+    std::function<bool()> m_stopRequested;
     int m_error = 0;
     bool m_done = false;
 };

@@ -30,6 +30,8 @@ bool Download(platform::Platform& platform, const std::string& url, const std::s
     downloader.SetSource(url, path);
     downloader.SetLimits(limits);
     downloader.SetUserAgent(userAgent);
+    platform::System& system = platform.GetSystem();
+    downloader.SetStopCheck([&system] { return system.StopRequested(); });
     return downloader.Download();
 }
 
@@ -58,11 +60,10 @@ void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
     const std::string userAgent = ExecutableName(system.ModulePath());
 
     const std::string versionPath = prefix + FileNameOfPath(task.m_versionUrl);
-    HttpDownloader versionDownloader(platform.GetHttp(), files);
-    versionDownloader.SetSource(BuildUpdateUrl(task.m_server, task.m_port, task.m_versionUrl), versionPath);
-    versionDownloader.SetLimits(kVersionFileLimits);
-    versionDownloader.SetUserAgent(userAgent);
-    if (!versionDownloader.Download()) return Post(task, platform, UpdateOutcome::kVersionDownloadFailed);
+    const std::string versionUrl = BuildUpdateUrl(task.m_server, task.m_port, task.m_versionUrl);
+    if (!Download(platform, versionUrl, versionPath, kVersionFileLimits, userAgent)) {
+        return Post(task, platform, UpdateOutcome::kVersionDownloadFailed);
+    }
 
     std::string serverVersion;
     if (!ReadVersionLine(files, versionPath, serverVersion)) {
@@ -94,6 +95,8 @@ void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
         refusal = UpdateOutcome::kNotANewerBuild;
     }
     contents = {};
+    // A client on its way out installs nothing.
+    if (refusal == 0 && system.StopRequested()) refusal = UpdateOutcome::kExecutableRejected;
     if (refusal != 0) {
         lock.reset();
         files.Delete(exePath);

@@ -22,6 +22,8 @@ public:
     static constexpr const char* kConfigFolder = "velmoraquillon";
 
     GtkPlatform();
+    // Workers end before anything they use goes.
+    ~GtkPlatform() override { m_system.StopWorkers(); }
 
     Ui& GetUi() override { return m_ui; }
     FileSystem& GetFiles() override { return m_files; }

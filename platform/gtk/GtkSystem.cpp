@@ -10,11 +10,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/gtk/GtkSignature.h"
@@ -228,18 +227,11 @@ bool GtkSystem::StartProcess(const platform::ProcessSpec& spec) {
                          spec.idlePriority ? GINT_TO_POINTER(1) : nullptr, nullptr, nullptr);
 }
 
+// Immediately, as from any thread: an orderly exit() would run static
+// destructors while other threads still use them.
 void GtkSystem::ExitProcess(int code) {
     std::fflush(nullptr);
-    _exit(code);
-}
-
-bool GtkSystem::StartThread(std::function<void()> work) {
-    try {
-        std::thread(std::move(work)).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
+    std::_Exit(code);
 }
 
 bool GtkSystem::SetAutostart(const std::string& name, const std::string& commandLine) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/WorkerThreads.h"
 #include "platform/System.h"
 
 namespace platform::gtk {
@@ -11,9 +12,7 @@ namespace platform::gtk {
 // Shortcuts are desktop entries: CreateShortcut writes a Type=Application
 // entry whose Exec= is the quoted target (mode 0755); ResolveShortcut gives
 // the first word of Exec=, unquoted by the desktop-entry rules. Autostart is
-// an entry <name>.desktop in the user's autostart folder. ExitProcess ends at
-// once (_exit after flushing stdio): an orderly exit() from a worker thread
-// would run static destructors under the running GTK main loop.
+// an entry <name>.desktop in the user's autostart folder.
 class GtkSystem : public platform::System {
 public:
     // autostartFolder: where SetAutostart writes; empty: the user's XDG one.
@@ -35,7 +34,10 @@ public:
     // priority is nice 19. A GUI program has no console to hide.
     bool StartProcess(const platform::ProcessSpec& spec) override;
     [[noreturn]] void ExitProcess(int code) override;
-    bool StartThread(std::function<void()> work) override;
+    bool StartThread(std::function<void()> work) override { return m_workers.Start(std::move(work)); }
+    bool StopRequested() const override { return m_workers.StopRequested(); }
+    // Asks the workers to end and joins them; the platform's first step on its way out.
+    void StopWorkers() { m_workers.Stop(); }
 
     bool SetAutostart(const std::string& name, const std::string& commandLine) override;
     // An entry that is not there counts as removed.
@@ -57,6 +59,7 @@ public:
 
 private:
     std::string m_autostartFolder;
+    WorkerThreads m_workers;
 };
 
 }  // namespace platform::gtk

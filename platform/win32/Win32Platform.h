@@ -18,6 +18,8 @@ namespace platform::win32 {
 class Win32Platform : public platform::Platform {
 public:
     explicit Win32Platform(HINSTANCE instance) : m_ui(instance) {}
+    // Workers end before anything they use goes.
+    ~Win32Platform() override { m_system.StopWorkers(); }
 
     Ui& GetUi() override { return m_ui; }
     FileSystem& GetFiles() override { return m_files; }

@@ -7,8 +7,6 @@
 #include <wintrust.h>
 
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/win32/HandleOwner.h"
@@ -187,15 +185,11 @@ bool Win32System::StartProcess(const ProcessSpec& spec) {
     return true;
 }
 
-void Win32System::ExitProcess(int code) { std::exit(code); }
-
-bool Win32System::StartThread(std::function<void()> work) {
-    try {
-        std::thread(std::move(work)).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
+// Immediately, as from any thread: an orderly exit() would run static
+// destructors while other threads still use them.
+void Win32System::ExitProcess(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 bool Win32System::SetAutostart(const std::string& name, const std::string& commandLine) {

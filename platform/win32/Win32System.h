@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/WorkerThreads.h"
 #include "platform/System.h"
 
 namespace platform::win32 {
@@ -23,7 +24,10 @@ public:
     void ShellOpen(const std::string& url) override;
     bool StartProcess(const ProcessSpec& spec) override;
     [[noreturn]] void ExitProcess(int code) override;
-    bool StartThread(std::function<void()> work) override;
+    bool StartThread(std::function<void()> work) override { return m_workers.Start(std::move(work)); }
+    bool StopRequested() const override { return m_workers.StopRequested(); }
+    // Asks the workers to end and joins them; the platform's first step on its way out.
+    void StopWorkers() { m_workers.Stop(); }
     bool SetAutostart(const std::string& name, const std::string& commandLine) override;
     bool RemoveAutostart(const std::string& name) override;
     void ClearUrlCache() override;
@@ -39,6 +43,7 @@ public:
 
 private:
     bool m_socketsStarted = false;
+    WorkerThreads m_workers;
 };
 
 }  // namespace platform::win32

@@ -44,6 +44,7 @@ public:
     bool StartProcess(const platform::ProcessSpec& spec) override;
     [[noreturn]] void ExitProcess(int code) override { throw ProcessExit{code}; }
     bool StartThread(std::function<void()> work) override;
+    bool StopRequested() const override { return stopRequested; }
     bool SetAutostart(const std::string& name, const std::string& commandLine) override;
     bool RemoveAutostart(const std::string& name) override;
     void ClearUrlCache() override { ++cacheClears; }
@@ -67,6 +68,7 @@ public:
     std::vector<platform::ProcessSpec> processes;
     bool processesStart = true;
     std::vector<std::function<void()>> threads;
+    bool stopRequested = false;
     std::map<std::string, std::string> autostart;  // name -> command line
     bool autostartWorks = true;
     int cacheClears = 0;

@@ -140,6 +140,17 @@ TEST(HttpDownloader, BodyOfExactlyTheLimitPasses) {
     EXPECT_EQ(files.Get(kPath).size(), 4096u);
 }
 
+TEST(HttpDownloader, AStopBetweenPiecesEndsItAndDeletesThePartFile) {
+    PieceRecordingHttp http;
+    fake::FakeFileSystem files;
+    HttpDownloader downloader(http, files);
+    downloader.SetSource(kUrl, kPath);
+    downloader.SetStopCheck([&http] { return http.readSizes.size() == 2; });
+    EXPECT_FALSE(downloader.Download());
+    EXPECT_EQ(http.readSizes.size(), 2u);
+    EXPECT_FALSE(files.Exists(kPath));
+}
+
 TEST(HttpDownloader, AFailedWriteDeletesThePartFile) {
     fake::FakeHttp http;
     FullDisk files;

@@ -110,6 +110,24 @@ TEST_F(UpdateFixture, ANewerSignedBuildIsSwappedInByTheBatchThenTheProcessEnds) 
     EXPECT_TRUE(started.idlePriority);
 }
 
+// The platform going (the player closed the client) stops the worker at its
+// next step: nothing more is fetched, nothing is installed, the process goes on.
+TEST_F(UpdateFixture, AClientOnItsWayOutFetchesNothingMore) {
+    platform.system.stopRequested = true;
+    EXPECT_EQ(Outcome(), UpdateOutcome::kVersionDownloadFailed);
+    EXPECT_FALSE(ExeRequested());
+    EXPECT_EQ(exitCode, -1);
+}
+
+TEST_F(UpdateFixture, AClientOnItsWayOutInstallsNothing) {
+    platform.system.onVerify = [this](const std::string&) { platform.system.stopRequested = true; };
+    EXPECT_EQ(Outcome(), UpdateOutcome::kExecutableRejected);
+    EXPECT_FALSE(platform.files.Exists(kExeFile));
+    EXPECT_FALSE(platform.files.Exists(kBatchFile));
+    EXPECT_TRUE(platform.system.processes.empty());
+    EXPECT_EQ(exitCode, -1);
+}
+
 TEST_F(UpdateFixture, TheServerVersionDecides) {
     struct Case { const char* local; const char* versionFile; bool updates; };
     const Case cases[] = {
