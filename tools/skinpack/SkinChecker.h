@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "skin/Picture.h"
+#include "tools/skinpack/TextCodec.h"
 
 class SkinConfig;
 
@@ -33,9 +34,11 @@ private:
     void CheckPicCount();
     void CheckTextLengths();
     void CheckTextLength(const std::string& section, const char* key, std::size_t capacity);
+    std::string OtherCaseHint(const std::string& item);
 
     SkinConfig& m_config;
     const PictureDecoder& m_decoder;
+    TextCodec m_codec;
     Picture m_style;
     std::vector<std::string> m_faults;
 };
