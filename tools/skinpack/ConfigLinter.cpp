@@ -187,7 +187,10 @@ void ConfigLinter::CheckKey(const IniLine& line) {
     }
     std::string hint;
     for (const KeyRecorder::Key& known : m_keys.KeysOf(line.section)) {
-        if (EditDistance(LowerAscii(line.key), LowerAscii(known.name)) <= 2) hint = " (did you mean " + known.name + "?)";
+        // Short names (x, y, url) are all near one another: no guess for them.
+        if (line.key.size() > 3 && EditDistance(LowerAscii(line.key), LowerAscii(known.name)) <= 2) {
+            hint = " (did you mean " + known.name + "?)";
+        }
     }
     Add(line.number, line.section, line.key, "unknown key: the client does not read it" + hint);
 }

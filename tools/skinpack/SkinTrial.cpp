@@ -100,7 +100,7 @@ pid_t Start(const std::vector<std::string>& words, const std::string& folder, co
 
 int Wait(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
+    if (pid <= 0 || waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -198,7 +198,9 @@ bool Trial::MakeFolder(std::string& error) {
         error = "cannot create a temporary folder";
         return false;
     }
-    m_folder = pattern;
+    // The path a running copy's /proc entry shows.
+    m_folder = fs::canonical(pattern, ec).string();
+    if (ec) m_folder = pattern;
     for (const char* sub : {"user/config", "user/data", "user/cache", "user/Desktop"}) {
         fs::create_directories(fs::path(m_folder) / sub, ec);
     }
@@ -279,6 +281,8 @@ bool Trial::Run(int& status, std::string& error) {
         error = "cannot start " + m_client;
         return false;
     }
+    // Ctrl+C ends the client and the platform; the tool stays to clean up after them.
+    signal(SIGINT, SIG_IGN);
     status = Wait(client);
     while (AnyProcessRuns(m_client)) std::this_thread::sleep_for(std::chrono::seconds(1));
     return true;
