@@ -220,8 +220,8 @@ TEST_F(SkinpackCheck, ConfigurationFindingsNameTheirLine) {
         const SkinpackRun run = CheckFolder(c.skin);
         EXPECT_EQ(run.exitCode, 1) << c.what;
         const std::vector<std::string> lines = Lines(run.out);
-        ASSERT_EQ(lines.size(), c.lines.size()) << c.what << ":\n" << run.out;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines.size(), c.lines.size()) << c.what << ":\n" << run.out;
+        for (std::size_t i = 0; i < std::min(lines.size(), c.lines.size()); ++i) {
             EXPECT_EQ((lines[i] + "\n").rfind(c.lines[i], 0), 0u) << c.what << ": " << lines[i];
         }
     }
