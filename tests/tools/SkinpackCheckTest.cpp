@@ -16,6 +16,13 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// Where the appended lines of SampleSkinWith start in config/cg.txt.
+std::string At(int appendedLine) {
+    const Bytes config = SampleConfig();
+    const int before = static_cast<int>(std::count(config.begin(), config.end(), '\n'));
+    return "config/cg.txt:" + std::to_string(before + appendedLine) + ": ";
+}
+
 // The sample with a third link, a minimise button, that has all its pictures but one.
 SkinMembers MinimiseButtonLacking(const std::string& missing) {
     SkinMembers skin = SampleSkinWith("[global]\nlinkCount=3\n[link3]\ntype=2\n");
@@ -60,7 +67,7 @@ TEST_F(SkinpackCheck, LimitsThemselvesAreClean) {
 }
 
 TEST_F(SkinpackCheck, EachFaultIsReportedAlone) {
-    struct Case { const char* what; SkinMembers skin; const char* line; };
+    struct Case { const char* what; SkinMembers skin; std::string line; };
     const Case cases[] = {
         {"missing logo", Without(SampleSkin(), "config/logo.png"), "missing picture: config/logo.png"},
         {"missing pressed picture of a link button", Without(SampleSkin(), "config/2_d.png"),
@@ -86,19 +93,19 @@ TEST_F(SkinpackCheck, EachFaultIsReportedAlone) {
          "[global] edgeImage8 = 40 names no picture"},
         {"fewer than 18 pictures", SampleSkinWith("[global]\npicCount=17\n"), "picCount is 17"},
         {"global text cut", SampleSkinWith("[global]\ntitle=" + Bytes(128, 't') + "\n"),
-         "[global] title is 128 bytes long; its field of 128 bytes keeps 127"},
+         At(2) + "[global] title: 128 bytes long; its field of 128 bytes keeps 127"},
         {"gameheader cut", SampleSkinWith("[global]\ngameheader=" + Bytes(64, 'h') + "\n"),
-         "[global] gameheader is 64 bytes long"},
+         At(2) + "[global] gameheader: 64 bytes long"},
         {"platform key cut", SampleSkinWith("[global]\nsign=" + Bytes(300, 's') + "\n"),
-         "[global] sign is 300 bytes long; its field of 255 bytes keeps 254"},
-        {"link url cut", SampleSkinWith("[link2]\nurl=http://" + Bytes(249, 'u') + "\n"), "[link2] url is 256 bytes long"},
-        {"menu title cut", SampleSkinWith("[menu1]\ntitle=" + Bytes(32, 'm') + "\n"), "[menu1] title is 32 bytes"},
+         At(2) + "[global] sign: 300 bytes long; its field of 255 bytes keeps 254"},
+        {"link url cut", SampleSkinWith("[link2]\nurl=http://" + Bytes(249, 'u') + "\n"), At(2) + "[link2] url: 256 bytes long"},
+        {"menu title cut", SampleSkinWith("[menu1]\ntitle=" + Bytes(32, 'm') + "\n"), At(2) + "[menu1] title: 32 bytes"},
         {"button title cut", SampleSkinWith("[gamebutton1]\ntitle=" + Bytes(40, 'b') + "\n"),
-         "[gamebutton1] title is 40 bytes"},
+         At(2) + "[gamebutton1] title: 40 bytes"},
         {"button url cut", SampleSkinWith("[gamebutton1]\nurl=http://" + Bytes(249, 'b') + "\n"),
-         "[gamebutton1] url is 256 bytes"},
+         At(2) + "[gamebutton1] url: 256 bytes"},
         {"button tips cut", SampleSkinWith("[gamebutton1]\ntips=" + Bytes(32, 'b') + "\n"),
-         "[gamebutton1] tips is 32 bytes"},
+         At(2) + "[gamebutton1] tips: 32 bytes"},
         {"linkCount below 1", SampleSkinWith("[global]\nlinkCount=0\n"), "linkCount is below 1"},
         {"a count no skin comes near", SampleSkinWith("[global]\ngameButtonCount=99999999\n"),
          "gameButtonCount is 99999999, more than 10000"},
@@ -110,13 +117,6 @@ TEST_F(SkinpackCheck, EachFaultIsReportedAlone) {
         ASSERT_EQ(lines.size(), 1u) << c.what << ":\n" << run.out;
         EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << c.what << ": " << lines[0];
     }
-}
-
-// Where the appended lines of SampleSkinWith start in config/cg.txt.
-std::string At(int appendedLine) {
-    const Bytes config = SampleConfig();
-    const int before = static_cast<int>(std::count(config.begin(), config.end(), '\n'));
-    return "config/cg.txt:" + std::to_string(before + appendedLine) + ": ";
 }
 
 Bytes ReplacedOnce(Bytes text, const Bytes& from, const Bytes& to) {
@@ -208,10 +208,10 @@ TEST_F(SkinpackCheck, ConfigurationFindingsNameTheirLine) {
         {"a toolbar button's address of another scheme", SampleSkinWith("[gamebutton1]\nurl=ftp://127.0.0.1/\n"),
          {At(2) + "[gamebutton1] url: 'ftp://127.0.0.1/' is not an http:// or https:// address"}},
         {"a cut that splits a character", SampleSkinWith("[menu1]\ntitle=" + Repeated(kSampleTitleGbk, 8) + "\n"),
-         {"[menu1] title is 32 bytes long; its field of 32 bytes keeps 31: the client cuts it, in the middle of a "
+         {At(2) + "[menu1] title: 32 bytes long; its field of 32 bytes keeps 31: the client cuts it, in the middle of a "
           "character: it shows '" + Repeated(kSampleTitleUtf8, 7) + "演\xEF\xBF\xBD'"}},
         {"a cut between characters", SampleSkinWith("[menu1]\ntitle=a" + Repeated(kSampleTitleGbk, 8) + "\n"),
-         {"[menu1] title is 33 bytes long; its field of 32 bytes keeps 31: the client cuts it\n"}},
+         {At(2) + "[menu1] title: 33 bytes long; its field of 32 bytes keeps 31: the client cuts it\n"}},
         {"a picture only in another letter case", WithMember(Without(SampleSkin(), "config/logo.png"), "config/Logo.png"),
          {"missing picture: config/logo.png is named by the configuration but not in the package "
           "(config/Logo.png is there: the letter case must match)"}},

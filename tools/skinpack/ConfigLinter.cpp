@@ -29,10 +29,6 @@ bool IsWebAddress(const std::string& value) {
     return StartsWithNoCase(value, "http://") || StartsWithNoCase(value, "https://");
 }
 
-std::string LineKey(const std::string& section, const std::string& key) {
-    return LowerAscii(section) + "\n" + LowerAscii(key);
-}
-
 std::size_t EditDistance(const std::string& a, const std::string& b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -78,14 +74,11 @@ std::vector<std::string> ConfigLinter::Lint(const std::string& text, bool parsed
     m_findings.clear();
     m_warnings.clear();
     m_warnedKinds.clear();
-    m_keyLines.clear();
     m_parsed = parsed;
     if (LooksLikeUtf16(text)) return {kUtf16Fault};
     const std::vector<IniLine> lines = ScanIniLines(text);
     const bool utf8File = HasHighBytes(text) && IsUtf8(text);
-    for (const IniLine& line : lines) {
-        if (line.kind == IniLine::Kind::Key) m_keyLines[LineKey(line.section, line.key)] = line.number;
-    }
+    m_keyLines = IniKeyLines(lines);
     for (const IniLine& line : lines) {
         CheckEncoding(line, utf8File);
         CheckLineShape(line);
@@ -114,8 +107,7 @@ void ConfigLinter::Add(int line, const std::string& section, const std::string& 
 std::string ConfigLinter::Shown(const std::string& text) { return m_codec.ToUtf8(text); }
 
 int ConfigLinter::LineOf(const std::string& section, const std::string& key) const {
-    const auto found = m_keyLines.find(LineKey(section, key));
-    return found == m_keyLines.end() ? 0 : found->second;
+    return m_keyLines.Find(section, key);
 }
 
 // A file that is valid UTF-8 throughout was saved as UTF-8; otherwise each line

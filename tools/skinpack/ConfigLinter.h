@@ -51,7 +51,7 @@ private:
     const KeyRecorder& m_keys;
     TextCodec& m_codec;
     bool m_parsed = false;
-    std::map<std::string, int> m_keyLines;
+    IniKeyLines m_keyLines;
     std::vector<Finding> m_findings;
     std::vector<std::string> m_warnings;
     std::set<std::string> m_warnedKinds;

@@ -1,5 +1,7 @@
 #include "tools/skinpack/IniLine.h"
 
+#include "tools/skinpack/KeyRecorder.h"
+
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -37,6 +39,23 @@ IniLine ReadLine(std::string_view line, const std::string& section) {
     return out;
 }
 }  // namespace
+
+namespace {
+std::string LineKey(const std::string& section, const std::string& key) {
+    return LowerAscii(section) + "\n" + LowerAscii(key);
+}
+}  // namespace
+
+IniKeyLines::IniKeyLines(const std::vector<IniLine>& lines) {
+    for (const IniLine& line : lines) {
+        if (line.kind == IniLine::Kind::Key) m_lines[LineKey(line.section, line.key)] = line.number;
+    }
+}
+
+int IniKeyLines::Find(const std::string& section, const std::string& key) const {
+    const auto found = m_lines.find(LineKey(section, key));
+    return found == m_lines.end() ? 0 : found->second;
+}
 
 std::vector<IniLine> ScanIniLines(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,3 +19,16 @@ struct IniLine {
 
 // Lines end at CR, LF or CR LF; a UTF-8 byte-order mark at the start is skipped.
 std::vector<IniLine> ScanIniLines(std::string_view text);
+
+// Where each key is set: the last line that sets it, as the client keeps the
+// last value. Names compare without regard to letter case.
+class IniKeyLines {
+public:
+    IniKeyLines() = default;
+    explicit IniKeyLines(const std::vector<IniLine>& lines);
+    // 0 when no line sets the key.
+    int Find(const std::string& section, const std::string& key) const;
+
+private:
+    std::map<std::string, int> m_lines;
+};

@@ -212,9 +212,10 @@ void SkinChecker::CheckTextLength(const std::string& section, const char* key, s
     const std::string value = m_config.GetText(section.c_str(), key, "");
     const std::size_t kept = capacity - 1;
     if (value.size() <= kept) return;
-    std::string fault = "[" + section + "] " + key + " is " + std::to_string(value.size()) +
-                        " bytes long; its field of " + std::to_string(capacity) + " bytes keeps " +
-                        std::to_string(kept) + ": the client cuts it";
+    const int line = m_keyLines.Find(section, key);
+    std::string fault = line > 0 ? "config/cg.txt:" + std::to_string(line) + ": " : std::string();
+    fault += "[" + section + "] " + key + ": " + std::to_string(value.size()) + " bytes long; its field of " +
+             std::to_string(capacity) + " bytes keeps " + std::to_string(kept) + ": the client cuts it";
     if (CutSplitsCharacter(value, kept)) {
         fault += ", in the middle of a character: it shows '" + m_codec.ToUtf8(value.substr(0, kept)) + "'";
     }

@@ -22,6 +22,7 @@ bool ReviewSkin(const std::string& path, SkinReview& review, std::string& error)
     ConfigLinter linter(skin.Config(), skin.Keys(), codec);
     review.faults = linter.Lint(skin.IniText(), parsed);
     SkinChecker checker(skin.Config(), skin.Decoder());
+    checker.SetKeyLines(IniKeyLines(ScanIniLines(skin.IniText())));
     const std::vector<std::string> more = checker.Check(parseFault);
     review.faults.insert(review.faults.end(), more.begin(), more.end());
     review.warnings = linter.Warnings();
