@@ -665,7 +665,9 @@ def config_text(rects, counts):
         ('titlex', 184), ('titley', 12), ('titleWidth', 190), ('titleHeight', 24),
         ('picCount', len(rects)), ('gameButtonCount', len(GAME_BUTTONS)),
     ]
-    lines = ['; Demo skin, written by scripts/make-demo-skin.py: edit the script, not this file.',
+    lines = ['; Demo skin for the local demo platform (http://127.0.0.1:18765). Saved in GBK;',
+             '; every key is explained in docs/skin-reference.md. The pictures were drawn by',
+             '; scripts/make-demo-skin.py; a copy of this folder is a skin of its own: edit it freely.',
              '[global]'] + [kv(k, v) for k, v in g]
     for n, (t, url, x, y, w, h) in enumerate(LINKS, 1):
         lines += ['', '[link%d]' % n, 'type = %d' % t, kv('url', url),

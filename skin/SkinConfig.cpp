@@ -85,6 +85,7 @@ bool SkinConfig::LoadIni(const char* itemName) {
 }
 
 const char* SkinConfig::GetText(const char* section, const char* key, const char* defaultValue) const {
+    if (m_keyObserver) m_keyObserver->OnKeyRead(section, key, false);
     return m_ini->ini.GetValue(section, key, defaultValue);
 }
 
@@ -93,6 +94,7 @@ int SkinConfig::GetCount(const char* key) const {
 }
 
 int SkinConfig::GetInt(const char* section, const char* key, int defaultValue) const {
+    if (m_keyObserver) m_keyObserver->OnKeyRead(section, key, true);
     const char* value = m_ini->ini.GetValue(section, key, nullptr);
     return value ? ReadLeadingNumber(value) : defaultValue;
 }

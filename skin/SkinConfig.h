@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Picture.h"
+#include "skin/SkinKeyObserver.h"
 #include "skin/SkinPackage.h"
 #include "skin/SkinRecords.h"
 
@@ -33,6 +34,8 @@ public:
 
     const char* GetText(const char* section, const char* key, const char* defaultValue) const;
     int GetInt(const char* section, const char* key, int defaultValue) const;
+    // Read-only hook for the skin tool; the client sets none.
+    void SetKeyObserver(SkinKeyObserver* observer) { m_keyObserver = observer; }
 
     // Decoded picture; false (with a message only when the item is missing) on failure.
     bool LoadImage(const char* itemName, Picture& picture);
@@ -76,4 +79,5 @@ private:
     GlobalSettings m_globals;
     std::vector<MenuEntry> m_menus;
     std::vector<int> m_edgeImages;
+    SkinKeyObserver* m_keyObserver = nullptr;
 };

@@ -18,28 +18,40 @@ std::vector<std::string> ItemNames(const std::string& zipPath) {
     return package.ItemNames();
 }
 
-TEST(SkinpackUsage, WrongArgumentsGiveTheUsage) {
-    struct Case { std::vector<std::string> arguments; int exitCode; };
+// A wrong command line says what is wrong, then gives the usage, with status 2.
+TEST(SkinpackUsage, WrongArgumentsSayWhatIsWrong) {
+    struct Case { std::vector<std::string> arguments; int exitCode; const char* says; };
     const Case cases[] = {
-        {{}, 2},
-        {{"--help"}, 0},
-        {{"-h"}, 0},
-        {{"frobnicate", "x"}, 2},
-        {{"build", "dir"}, 2},
-        {{"build", "dir", "-o"}, 2},
-        {{"build", "dir", "-o", "a.zip", "-o", "b.zip"}, 2},
-        {{"append", "exe", "-o", "out"}, 2},
-        {{"inspect"}, 2},
-        {{"inspect", "a", "b"}, 2},
-        {{"inspect", "a", "-o", "out"}, 2},
-        {{"check", "--verbose", "a"}, 2},
+        {{}, 2, "no command given"},
+        {{"--help"}, 0, "usage:"},
+        {{"-h"}, 0, "usage:"},
+        {{"frobnicate", "x"}, 2, "unknown command 'frobnicate'"},
+        {{"build", "dir"}, 2, "build needs -o"},
+        {{"build", "dir", "-o"}, 2, "-o needs a value"},
+        {{"build", "dir", "-o", "a.zip", "-o", "b.zip"}, 2, "-o is given twice"},
+        {{"append", "exe", "-o", "out"}, 2, "append takes EXE PACKAGE (1 given)"},
+        {{"inspect"}, 2, "inspect takes FILE|DIR (0 given)"},
+        {{"inspect", "a", "b"}, 2, "inspect takes FILE|DIR (2 given)"},
+        {{"inspect", "a", "-o", "out"}, 2, "inspect does not take -o"},
+        {{"check", "--verbose", "a"}, 2, "check does not take --verbose"},
+        {{"check", "a", "--force"}, 2, "check does not take --force"},
+        {{"try"}, 2, "try takes DIR (0 given)"},
+        {{"try", "dir", "--platform"}, 2, "--platform needs a value"},
     };
     for (const Case& c : cases) {
         const SkinpackRun run = RunSkinpack(c.arguments);
         const std::string& text = c.exitCode == 0 ? run.out : run.err;
         EXPECT_EQ(run.exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
+        EXPECT_NE(text.find(c.says), std::string::npos) << ::testing::PrintToString(c.arguments) << ": " << text;
         EXPECT_NE(text.find("usage:"), std::string::npos) << ::testing::PrintToString(c.arguments);
     }
+}
+
+TEST(SkinpackUsage, VersionIsNotAUsageError) {
+    const SkinpackRun run = RunSkinpack({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("skinpack ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find("usage:"), std::string::npos);
 }
 
 class SkinpackBuild : public ::testing::Test {
@@ -52,26 +64,55 @@ protected:
     TempDir dir;
 };
 
-TEST_F(SkinpackBuild, PacksEveryFileSortedWithForwardSlashes) {
+// The client reads config/ only: the rest of a working folder (version control,
+// sources, editor leftovers) stays out of the package and is named.
+TEST_F(SkinpackBuild, PacksConfigSortedWithForwardSlashesAndNamesWhatItLeavesOut) {
     SkinMembers members = SampleSkin();
-    members.emplace_back("extra/deeper/notes.txt", "kept");
+    members.emplace_back("config/extra/notes.txt", "kept");
     members.emplace_back("Readme", "");
+    members.emplace_back("source.psd", "layers");
+    members.emplace_back(".git/HEAD", "ref");
+    members.emplace_back("config/cg.txt~", "backup");
+    members.emplace_back("config/#cg.txt#", "autosave");
+    members.emplace_back("config/style.png.bak", "old");
+    members.emplace_back("config/.DS_Store", "finder");
+    members.emplace_back("config/.cache/x", "hidden");
     const std::string folder = Folder(members);
-    fs::create_directories(folder + "/empty/folder");
+    fs::create_directories(folder + "/config/empty/folder");
     const std::string zip = dir.Path() + "/skin.zip";
 
     const SkinpackRun run = RunSkinpack({"build", folder, "-o", zip});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(ItemNames(zip), (std::vector<std::string>{"Readme", "config/2_d.png", "config/2_n.png",
-                                                         "config/2_o.png", "config/cg.txt", "config/logo.png",
-                                                         "config/main1.png", "config/style.png",
-                                                         "extra/deeper/notes.txt"}));
+    EXPECT_EQ(ItemNames(zip), (std::vector<std::string>{"config/2_d.png", "config/2_n.png", "config/2_o.png",
+                                                         "config/cg.txt", "config/extra/notes.txt", "config/logo.png",
+                                                         "config/main1.png", "config/style.png"}));
+    for (const char* left : {".git/ (only config/", "Readme (only config/", "source.psd (only config/",
+                             "config/cg.txt~ (dot-file or editor backup)", "config/#cg.txt# (",
+                             "config/style.png.bak (", "config/.DS_Store (", "config/.cache/ ("}) {
+        EXPECT_NE(run.err.find(std::string("left out ") + left), std::string::npos) << left << "\n" << run.err;
+    }
     RecordingReporter reporter;
     SkinPackage package;
     ASSERT_TRUE(package.OpenArchive(zip, reporter));
     std::vector<std::uint8_t> contents;
     ASSERT_EQ(package.ReadItem("config/cg.txt", contents), SkinPackage::ReadStatus::Ok);
     EXPECT_EQ(Bytes(contents.begin(), contents.end()), SampleConfig());
+}
+
+// A skin with a fault is not packed unless asked; the faults are named either way.
+TEST_F(SkinpackBuild, RefusesASkinWithFaultsUnlessForced) {
+    const std::string folder = Folder(SampleSkinWith("[global]\ngameheader=\n"));
+    const std::string zip = dir.Path() + "/skin.zip";
+    const SkinpackRun refused = RunSkinpack({"build", folder, "-o", zip});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("[global] gameheader: empty"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(zip));
+
+    const SkinpackRun forced = RunSkinpack({"build", folder, "-o", zip, "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_NE(forced.err.find("[global] gameheader: empty"), std::string::npos) << forced.err;
+    EXPECT_EQ(ItemNames(zip).size(), SampleSkin().size());
 }
 
 TEST_F(SkinpackBuild, SameFolderGivesSameBytes) {

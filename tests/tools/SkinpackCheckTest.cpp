@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "support/TestFiles.h"
@@ -13,6 +14,13 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// Where the appended lines of SampleSkinWith start in config/cg.txt.
+std::string At(int appendedLine) {
+    const Bytes config = SampleConfig();
+    const int before = static_cast<int>(std::count(config.begin(), config.end(), '\n'));
+    return "config/cg.txt:" + std::to_string(before + appendedLine) + ": ";
 }
 
 // The sample with a third link, a minimise button, that has all its pictures but one.
@@ -51,7 +59,7 @@ TEST_F(SkinpackCheck, SampleSkinIsClean) {
 TEST_F(SkinpackCheck, LimitsThemselvesAreClean) {
     const SkinpackRun run = CheckFolder(SampleSkinWith(
         "[global]\ntitle=" + Bytes(127, 't') + "\ngameheader=" + Bytes(63, 'h') +
-        "\n[link2]\nurl=" + Bytes(255, 'u') + "\n[menu1]\ntitle=" + Bytes(31, 'm') +
+        "\n[link2]\nurl=http://" + Bytes(248, 'u') + "\n[menu1]\ntitle=" + Bytes(31, 'm') +
         "\n[gamebutton1]\ntips=" + Bytes(31, 'p') + "\n[gamePic17]\nx=192\ny=30\n"
         "[gamePic1]\ny=6\n"));  // its three states end at 6 + 3*10 + 2*2 = 40
     EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -59,7 +67,7 @@ TEST_F(SkinpackCheck, LimitsThemselvesAreClean) {
 }
 
 TEST_F(SkinpackCheck, EachFaultIsReportedAlone) {
-    struct Case { const char* what; SkinMembers skin; const char* line; };
+    struct Case { const char* what; SkinMembers skin; std::string line; };
     const Case cases[] = {
         {"missing logo", Without(SampleSkin(), "config/logo.png"), "missing picture: config/logo.png"},
         {"missing pressed picture of a link button", Without(SampleSkin(), "config/2_d.png"),
@@ -85,19 +93,19 @@ TEST_F(SkinpackCheck, EachFaultIsReportedAlone) {
          "[global] edgeImage8 = 40 names no picture"},
         {"fewer than 18 pictures", SampleSkinWith("[global]\npicCount=17\n"), "picCount is 17"},
         {"global text cut", SampleSkinWith("[global]\ntitle=" + Bytes(128, 't') + "\n"),
-         "[global] title is 128 bytes long; its field of 128 bytes keeps 127"},
+         At(2) + "[global] title: 128 bytes long; its field of 128 bytes keeps 127"},
         {"gameheader cut", SampleSkinWith("[global]\ngameheader=" + Bytes(64, 'h') + "\n"),
-         "[global] gameheader is 64 bytes long"},
+         At(2) + "[global] gameheader: 64 bytes long"},
         {"platform key cut", SampleSkinWith("[global]\nsign=" + Bytes(300, 's') + "\n"),
-         "[global] sign is 300 bytes long; its field of 255 bytes keeps 254"},
-        {"link url cut", SampleSkinWith("[link2]\nurl=" + Bytes(256, 'u') + "\n"), "[link2] url is 256 bytes long"},
-        {"menu title cut", SampleSkinWith("[menu1]\ntitle=" + Bytes(32, 'm') + "\n"), "[menu1] title is 32 bytes"},
+         At(2) + "[global] sign: 300 bytes long; its field of 255 bytes keeps 254"},
+        {"link url cut", SampleSkinWith("[link2]\nurl=http://" + Bytes(249, 'u') + "\n"), At(2) + "[link2] url: 256 bytes long"},
+        {"menu title cut", SampleSkinWith("[menu1]\ntitle=" + Bytes(32, 'm') + "\n"), At(2) + "[menu1] title: 32 bytes"},
         {"button title cut", SampleSkinWith("[gamebutton1]\ntitle=" + Bytes(40, 'b') + "\n"),
-         "[gamebutton1] title is 40 bytes"},
-        {"button url cut", SampleSkinWith("[gamebutton1]\nurl=" + Bytes(256, 'b') + "\n"),
-         "[gamebutton1] url is 256 bytes"},
+         At(2) + "[gamebutton1] title: 40 bytes"},
+        {"button url cut", SampleSkinWith("[gamebutton1]\nurl=http://" + Bytes(249, 'b') + "\n"),
+         At(2) + "[gamebutton1] url: 256 bytes"},
         {"button tips cut", SampleSkinWith("[gamebutton1]\ntips=" + Bytes(32, 'b') + "\n"),
-         "[gamebutton1] tips is 32 bytes"},
+         At(2) + "[gamebutton1] tips: 32 bytes"},
         {"linkCount below 1", SampleSkinWith("[global]\nlinkCount=0\n"), "linkCount is below 1"},
         {"a count no skin comes near", SampleSkinWith("[global]\ngameButtonCount=99999999\n"),
          "gameButtonCount is 99999999, more than 10000"},
@@ -108,6 +116,114 @@ TEST_F(SkinpackCheck, EachFaultIsReportedAlone) {
         const std::vector<std::string> lines = Lines(run.out);
         ASSERT_EQ(lines.size(), 1u) << c.what << ":\n" << run.out;
         EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << c.what << ": " << lines[0];
+    }
+}
+
+Bytes ReplacedOnce(Bytes text, const Bytes& from, const Bytes& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+SkinMembers WithConfig(const Bytes& config) { return Replacing(SampleSkin(), "config/cg.txt", config); }
+
+// "演示" saved as UTF-8 reads in GBK as "婕旂ず".
+const Bytes kUtf8Config = ReplacedOnce(SampleConfig(), kSampleTitleGbk, kSampleTitleUtf8);
+const std::string kUtf8Title =
+    "config/cg.txt:4: [global] title: the text is UTF-8, but the client reads GBK: it shows '婕旂ず'; save the file in GBK";
+
+Bytes Repeated(const Bytes& text, int times) {
+    Bytes out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+SkinMembers WithMember(SkinMembers members, const std::string& name) {
+    members.emplace_back(name, SamplePicture(5, 3));
+    return members;
+}
+
+Bytes Utf16Le(const Bytes& ascii) {
+    Bytes out = "\xFF\xFE";
+    for (const char c : ascii) out += Bytes{c, '\0'};
+    return out;
+}
+
+// What the client reads silently otherwise than meant: each finding names file,
+// line, section and key, and fails the check. Findings come in line order, before
+// the picture and length faults.
+TEST_F(SkinpackCheck, ConfigurationFindingsNameTheirLine) {
+    struct Case { const char* what; SkinMembers skin; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"saved as UTF-8", WithConfig(kUtf8Config), {kUtf8Title}},
+        {"saved as UTF-8 with a byte-order mark", WithConfig("\xEF\xBB\xBF" + kUtf8Config), {kUtf8Title}},
+        {"saved as UTF-16: named once, not as linkCount", WithConfig(Utf16Le(SampleConfig())),
+         {"config/cg.txt:1: the file is UTF-16 text; the client reads it as GBK and finds no key at all "
+          "(so linkCount reads as 0): save it in GBK"}},
+        {"bytes that are not GBK", SampleSkinWith("[global]\ncloseMsg=Bye \x81\x20\n"),
+         {At(2) + "[global] closeMsg: not valid GBK: the client shows 'Bye \xEF\xBF\xBD'; save the file in GBK"}},
+        {"line without '='", SampleSkinWith("[global]\ntitle " + kSampleTitleGbk + "\n"),
+         {At(2) + "[global]: 'title 演示' has no '=': the client ignores the line"}},
+        {"line without a key", SampleSkinWith("[global]\n= 5\n"),
+         {At(2) + "[global]: '= 5' has no key before '=': the client ignores it"}},
+        {"a word for a number", SampleSkinWith("[link2]\nx = abc\n"),
+         {At(2) + "[link2] x: 'abc' is not a decimal number: the client reads 0"}},
+        {"an empty number", SampleSkinWith("[gamePic3]\ncount =\n"),
+         {At(2) + "[gamePic3] count: '' is not a decimal number: the client reads 0"}},
+        {"a colour written as HTML", SampleSkinWith("[global]\ntitleColor = #FF0000\n"),
+         {At(2) + "[global] titleColor: '#FF0000' is not a decimal number: the client reads 0; colours are decimal "
+                  "numbers of 0x00BBGGRR (255 is red, 65535 yellow, 16777215 white)"}},
+        {"a hexadecimal number", SampleSkinWith("[gamebutton1]\ncolor=0x1C\n"),
+         {At(2) + "[gamebutton1] color: '0x1C' is not a decimal number: the client reads 0; colours are decimal "
+                  "numbers of 0x00BBGGRR (255 is red, 65535 yellow, 16777215 white)"}},
+        {"a misspelt key", SampleSkinWith("[global]\ntitelColor = 255\n"),
+         {At(2) + "[global] titelColor: unknown key: the client does not read it (did you mean titleColor?)"}},
+        {"a key before any section", WithConfig("tilte=x\n" + SampleConfig()),
+         {"config/cg.txt:1: [] tilte: before any section: the client does not read it"}},
+        {"a misspelt section", SampleSkinWith("[lnik1]\ntype=4\n"),
+         {At(1) + "[lnik1]: the client reads no section of this name"}},
+        // Without the fix the keys of [link2] would land in [link1]: the client keeps
+        // them where they were, and so its link 1 turns into a button with pictures.
+        {"an unclosed section", WithConfig(ReplacedOnce(SampleConfig(), "[link2]", "[link2")),
+         {"config/cg.txt:23: [link1]: '[link2' has no closing ']': the client ignores the line, and the keys after "
+          "it stay in [link1]",
+          "missing picture: config/1_n.png", "missing picture: config/1_d.png", "missing picture: config/1_o.png"}},
+        {"an empty gameheader", SampleSkinWith("[global]\ngameheader =\n"),
+         {At(2) + "[global] gameheader: empty: every address contains it, so the launcher hands its first page "
+                  "over to the game window at once"}},
+        {"no gameheader at all", WithConfig(ReplacedOnce(SampleConfig(), "gameheader=/game/enter\n", "")),
+         {"config/cg.txt: [global] gameheader: empty: every address contains it, so the launcher hands its first "
+          "page over to the game window at once"}},
+        {"an update key that is no key", SampleSkinWith("[global]\nupdatePublicKey = not-a-key\n"),
+         {At(2) + "[global] updatePublicKey: not an Ed25519 or RSA (2048 bits or more) public key as base64 or "
+                  "PEM: every update would be refused"}},
+        {"an RSA key too short to trust",
+         SampleSkinWith("[global]\nupdatePublicKey = MFwwDQYJKoZIhvcNAQEBBQADSwAwSAJBAL2Sx0xC7hFN5w0QyTyvP0eE9q2ZNd6o"
+                        "aOgm7BQYKgZxwSwlbyTtbGe9GLpS9Y3nFRr6KgiNeX5n9JJo71TaAcMCAwEAAQ==\n"),
+         {At(2) + "[global] updatePublicKey: not an Ed25519"}},
+        {"a link button's address without a scheme", SampleSkinWith("[link2]\nurl=www.example.com\n"),
+         {At(2) + "[link2] url: 'www.example.com' is not an http:// or https:// address"}},
+        {"the HTML area without an address", WithConfig(ReplacedOnce(SampleConfig(), "url=http://127.0.0.1/login\n", "")),
+         {"config/cg.txt: [link1] url: missing: the client opens '_blank'"}},
+        {"a service address without a scheme", SampleSkinWith("[global]\nurlplatform=127.0.0.1/api\n"),
+         {At(2) + "[global] urlplatform: '127.0.0.1/api' is not an http:// or https:// address"}},
+        {"a toolbar button's address of another scheme", SampleSkinWith("[gamebutton1]\nurl=ftp://127.0.0.1/\n"),
+         {At(2) + "[gamebutton1] url: 'ftp://127.0.0.1/' is not an http:// or https:// address"}},
+        {"a cut that splits a character", SampleSkinWith("[menu1]\ntitle=" + Repeated(kSampleTitleGbk, 8) + "\n"),
+         {At(2) + "[menu1] title: 32 bytes long; its field of 32 bytes keeps 31: the client cuts it, in the middle of a "
+          "character: it shows '" + Repeated(kSampleTitleUtf8, 7) + "演\xEF\xBF\xBD'"}},
+        {"a cut between characters", SampleSkinWith("[menu1]\ntitle=a" + Repeated(kSampleTitleGbk, 8) + "\n"),
+         {At(2) + "[menu1] title: 33 bytes long; its field of 32 bytes keeps 31: the client cuts it\n"}},
+        {"a picture only in another letter case", WithMember(Without(SampleSkin(), "config/logo.png"), "config/Logo.png"),
+         {"missing picture: config/logo.png is named by the configuration but not in the package "
+          "(config/Logo.png is there: the letter case must match)"}},
+    };
+    for (const Case& c : cases) {
+        const SkinpackRun run = CheckFolder(c.skin);
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        const std::vector<std::string> lines = Lines(run.out);
+        EXPECT_EQ(lines.size(), c.lines.size()) << c.what << ":\n" << run.out;
+        for (std::size_t i = 0; i < std::min(lines.size(), c.lines.size()); ++i) {
+            EXPECT_EQ((lines[i] + "\n").rfind(c.lines[i], 0), 0u) << c.what << ": " << lines[i];
+        }
     }
 }
 

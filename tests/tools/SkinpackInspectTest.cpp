@@ -112,6 +112,11 @@ TEST_F(SkinpackInspect, DamagedInputsGiveTheClientsMessage) {
         {"a count no skin comes near", MakeZip(SampleSkinWith("[global]\npicCount=2147483647\n")),
          "picCount is 2147483647"},
         {"no launcher background", MakeZip(Without(SampleSkin(), "config/main1.png")), "读取图片失败"},
+        // The client ends its start on a background that does not decode, too.
+        {"launcher background cut short",
+         MakeZip(Replacing(SampleSkin(), "config/main1.png", SamplePicture(6, 4).substr(0, 60))), "读取图片失败"},
+        {"configuration in UTF-16", MakeZip(Replacing(SampleSkin(), "config/cg.txt", Bytes("\xFF\xFE[\0g\0]\0", 8))),
+         "config/cg.txt:1: the file is UTF-16 text"},
     };
     for (const Case& c : cases) {
         const SkinpackRun run = RunSkinpack({"inspect", dir.Write("input", c.file)});

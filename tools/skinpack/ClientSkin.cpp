@@ -7,6 +7,8 @@
 
 #include "base/MappedFile.h"
 #include "skin/ExecutableImage.h"
+#include "skin/StartupReporter.h"
+#include "tools/skinpack/ConfigLinter.h"
 #include "tools/skinpack/PackageBuilder.h"
 
 namespace fs = std::filesystem;
@@ -14,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kConfigItem = "config/cg.txt";
 constexpr const char* kLauncherBackground = "config/main1.png";
+constexpr std::uint64_t kMaxIniBytes = 1024 * 1024;  // the client's own limit
 // Real skins have a few dozen entries; a count like 2^31 would take the parser
 // minutes and all memory.
 constexpr int kMaxEntries = 10000;
@@ -71,9 +74,17 @@ bool ClientSkin::Open(const std::string& path) {
     return opened || Fail("cannot read " + path);
 }
 
-bool ClientSkin::LoadIni() { return m_config.LoadIni(kConfigItem) || Fail("cannot load " + std::string(kConfigItem)); }
+bool ClientSkin::LoadIni() {
+    if (!m_config.LoadIni(kConfigItem)) return Fail("cannot load " + std::string(kConfigItem));
+    std::vector<std::uint8_t> bytes;
+    m_config.GetPackage().ReadItem(kConfigItem, bytes, kMaxIniBytes);
+    m_iniText.assign(bytes.begin(), bytes.end());
+    return true;
+}
 
 bool ClientSkin::CountsAreSane() {
+    // These look-ups are the tool's, not the client's parsing.
+    m_config.SetKeyObserver(nullptr);
     for (const char* key : {"linkCount", "menuCount", "picCount", "gameButtonCount"}) {
         const int count = m_config.GetInt("global", key, 0);
         if (count <= kMaxEntries) continue;
@@ -81,20 +92,23 @@ bool ClientSkin::CountsAreSane() {
                   ": no skin has that many entries; refused before parsing";
         return false;
     }
+    m_config.SetKeyObserver(&m_keys);
     return true;
 }
 
 bool ClientSkin::Parse() {
     if (!CountsAreSane()) return false;
     if (m_config.ParseConfig()) return true;
-    m_error = kLinkCountFault;
+    m_error = LooksLikeUtf16(m_iniText) ? kUtf16Fault : kLinkCountFault;
     return false;
 }
 
 bool ClientSkin::ReadAsClient(const std::string& path) {
     if (!Open(path) || !LoadIni() || !Parse()) return false;
-    // The client shows the background whether or not it decodes; only a missing one stops it.
     Picture background;
-    return m_config.LoadGdiplusImage(kLauncherBackground, background) ||
-           Fail("cannot read " + std::string(kLauncherBackground));
+    if (!m_config.LoadGdiplusImage(kLauncherBackground, background)) {
+        return Fail("cannot read " + std::string(kLauncherBackground));
+    }
+    // The client ends its start on a background that does not decode, as on a missing one.
+    return background.IsValid() || Fail(StartupMessage::kReadImageFail);
 }

@@ -11,6 +11,25 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kConfigItem = "config/cg.txt";
+// The client reads items of this folder only.
+constexpr const char* kConfigFolder = "config";
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Dot-files (.git, .DS_Store, editor swap files) and editor backups.
+bool IsLeftOut(const std::string& name) {
+    return name.empty() || name[0] == '.' || EndsWith(name, "~") || EndsWith(name, ".bak") ||
+           (name.size() > 1 && name.front() == '#' && name.back() == '#');
+}
+
+std::string RelativeName(const fs::directory_entry& entry, const std::string& folder) {
+    std::error_code ec;
+    std::string name = entry.path().lexically_relative(folder).generic_string();
+    if (entry.is_directory(ec)) name += "/";
+    return name;
+}
 
 bool SamePath(const fs::path& a, const std::string& b) {
     std::error_code ignored;
@@ -75,8 +94,9 @@ bool WriteZip(const std::vector<SkinFile>& files, const std::string& zipPath, st
 }  // namespace
 
 bool ListSkinFiles(const std::string& folder, const std::string& excludePath, std::vector<SkinFile>& files,
-                   std::string& error) {
+                   std::vector<std::string>& skipped, std::string& error) {
     files.clear();
+    skipped.clear();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         error = folder + " is not a folder";
@@ -86,8 +106,19 @@ bool ListSkinFiles(const std::string& folder, const std::string& excludePath, st
         error = folder + " has no " + kConfigItem + ": it is not a skin folder";
         return false;
     }
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec) || SamePath(it->path(), excludePath)) continue;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() == kConfigFolder || SamePath(it->path(), excludePath)) continue;
+        skipped.push_back(RelativeName(*it, folder));
+    }
+    const fs::path config = fs::path(folder) / kConfigFolder;
+    for (fs::recursive_directory_iterator it(config, ec), end; !ec && it != end; it.increment(ec)) {
+        if (SamePath(it->path(), excludePath)) continue;
+        if (IsLeftOut(it->path().filename().string())) {
+            skipped.push_back(RelativeName(*it, folder));
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(ec)) continue;
         files.push_back({it->path().string(), it->path().lexically_relative(folder).generic_string()});
     }
     if (ec) {
@@ -96,12 +127,16 @@ bool ListSkinFiles(const std::string& folder, const std::string& excludePath, st
     }
     std::sort(files.begin(), files.end(),
               [](const SkinFile& a, const SkinFile& b) { return a.itemName < b.itemName; });
+    std::sort(skipped.begin(), skipped.end());
     return true;
 }
 
-bool BuildPackage(const std::string& folder, const std::string& zipPath, std::string& error) {
+bool BuildPackage(const std::string& folder, const std::string& zipPath, std::string& error,
+                  std::vector<std::string>* skipped) {
     std::vector<SkinFile> files;
-    if (!ListSkinFiles(folder, zipPath, files, error)) return false;
+    std::vector<std::string> left;
+    if (!ListSkinFiles(folder, zipPath, files, left, error)) return false;
+    if (skipped) *skipped = left;
     if (WriteZip(files, zipPath, error)) return true;
     std::error_code ignored;
     fs::remove(zipPath, ignored);

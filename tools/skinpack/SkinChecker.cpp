@@ -5,6 +5,7 @@
 
 #include "skin/SkinConfig.h"
 #include "tools/skinpack/GlobalFields.h"
+#include "tools/skinpack/KeyRecorder.h"
 
 namespace {
 constexpr const char* kGlobal = "global";
@@ -40,6 +41,16 @@ std::string KeyBody(const std::string& setting) {
     }
     endLine();
     return body;
+}
+
+// GBK: a byte from 0x81 to 0xFE starts a two-byte character.
+bool CutSplitsCharacter(const std::string& text, std::size_t kept) {
+    std::size_t i = 0;
+    while (i < kept) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        i += (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+    }
+    return i > kept;
 }
 
 bool IsLinkButton(int type) { return type >= 1 && type <= 3; }
@@ -100,7 +111,8 @@ void SkinChecker::CheckPicture(const std::string& item, Picture* decoded) {
     std::vector<std::uint8_t> bytes;
     const SkinPackage::ReadStatus status = m_config.GetPackage().ReadItem(item, bytes);
     if (status == SkinPackage::ReadStatus::Missing) {
-        m_faults.push_back("missing picture: " + item + " is named by the configuration but not in the package");
+        m_faults.push_back("missing picture: " + item + " is named by the configuration but not in the package" +
+                           OtherCaseHint(item));
         return;
     }
     Picture picture;
@@ -109,6 +121,16 @@ void SkinChecker::CheckPicture(const std::string& item, Picture* decoded) {
         return;
     }
     if (decoded) *decoded = std::move(picture);
+}
+
+// Package names are case-sensitive, unlike the file systems skins are often made on.
+std::string SkinChecker::OtherCaseHint(const std::string& item) {
+    for (const std::string& name : m_config.GetPackage().ItemNames()) {
+        if (name != item && LowerAscii(name) == LowerAscii(item)) {
+            return " (" + name + " is there: the letter case must match)";
+        }
+    }
+    return "";
 }
 
 void SkinChecker::CheckGamePicRectangles() {
@@ -187,9 +209,15 @@ void SkinChecker::CheckTextLengths() {
 }
 
 void SkinChecker::CheckTextLength(const std::string& section, const char* key, std::size_t capacity) {
-    const std::size_t length = std::strlen(m_config.GetText(section.c_str(), key, ""));
-    if (length <= capacity - 1) return;
-    m_faults.push_back("[" + section + "] " + key + " is " + std::to_string(length) + " bytes long; its field of " +
-                       std::to_string(capacity) + " bytes keeps " + std::to_string(capacity - 1) +
-                       ": the client cuts it");
+    const std::string value = m_config.GetText(section.c_str(), key, "");
+    const std::size_t kept = capacity - 1;
+    if (value.size() <= kept) return;
+    const int line = m_keyLines.Find(section, key);
+    std::string fault = line > 0 ? "config/cg.txt:" + std::to_string(line) + ": " : std::string();
+    fault += "[" + section + "] " + key + ": " + std::to_string(value.size()) + " bytes long; its field of " +
+             std::to_string(capacity) + " bytes keeps " + std::to_string(kept) + ": the client cuts it";
+    if (CutSplitsCharacter(value, kept)) {
+        fault += ", in the middle of a character: it shows '" + m_codec.ToUtf8(value.substr(0, kept)) + "'";
+    }
+    m_faults.push_back(fault);
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/Picture.h"
+#include "tools/skinpack/IniLine.h"
+#include "tools/skinpack/TextCodec.h"
 
 class SkinConfig;
 
@@ -20,6 +22,8 @@ public:
     // parseFault: why the configuration was not parsed, empty when it was. Without
     // parsing the lists stay empty and only the rest is checked.
     std::vector<std::string> Check(const std::string& parseFault);
+    // The lines of config/cg.txt, so that a text the client cuts is named by its line.
+    void SetKeyLines(const IniKeyLines& lines) { m_keyLines = lines; }
     // What is allowed but must not ship: an update key whose private half is
     // public (the demo platform's test key). One line each.
     std::vector<std::string> Warnings() const;
@@ -33,9 +37,12 @@ private:
     void CheckPicCount();
     void CheckTextLengths();
     void CheckTextLength(const std::string& section, const char* key, std::size_t capacity);
+    std::string OtherCaseHint(const std::string& item);
 
     SkinConfig& m_config;
     const PictureDecoder& m_decoder;
+    TextCodec m_codec;
+    IniKeyLines m_keyLines;
     Picture m_style;
     std::vector<std::string> m_faults;
 };

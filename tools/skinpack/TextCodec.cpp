@@ -12,8 +12,9 @@ TextCodec::~TextCodec() {
     if (Usable()) iconv_close(m_converter);
 }
 
-std::string TextCodec::ToUtf8(std::string_view text) {
-    if (!Usable()) return AsciiOnly(text);
+std::string TextCodec::ToUtf8(std::string_view text, std::size_t* unconverted) {
+    if (unconverted) *unconverted = 0;
+    if (!Usable()) return AsciiOnly(text, unconverted);
     std::string input(text);  // iconv wants a mutable input pointer
     char* in = input.data();
     std::size_t inLeft = input.size();
@@ -29,6 +30,7 @@ std::string TextCodec::ToUtf8(std::string_view text) {
         if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
         // EILSEQ (invalid sequence) or EINVAL (cut at the end): replace one byte, go on.
         output += kReplacement;
+        if (unconverted) ++*unconverted;
         ++in;
         --inLeft;
         iconv(m_converter, nullptr, nullptr, nullptr, nullptr);
@@ -37,11 +39,15 @@ std::string TextCodec::ToUtf8(std::string_view text) {
 }
 
 // Without a converter only ASCII can be trusted to mean the same in both code pages.
-std::string TextCodec::AsciiOnly(std::string_view text) const {
+std::string TextCodec::AsciiOnly(std::string_view text, std::size_t* unconverted) const {
     std::string output;
     for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x80) output += c;
-        else output += kReplacement;
+        if (static_cast<unsigned char>(c) < 0x80) {
+            output += c;
+            continue;
+        }
+        output += kReplacement;
+        if (unconverted) ++*unconverted;
     }
     return output;
 }

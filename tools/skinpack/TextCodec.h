@@ -15,11 +15,12 @@ public:
     TextCodec(const TextCodec&) = delete;
     TextCodec& operator=(const TextCodec&) = delete;
 
-    std::string ToUtf8(std::string_view text);
+    // unconverted, when given, receives the number of bytes that became U+FFFD.
+    std::string ToUtf8(std::string_view text, std::size_t* unconverted = nullptr);
 
 private:
     bool Usable() const { return m_converter != reinterpret_cast<iconv_t>(-1); }
-    std::string AsciiOnly(std::string_view text) const;
+    std::string AsciiOnly(std::string_view text, std::size_t* unconverted) const;
 
     iconv_t m_converter;
 };
