@@ -231,9 +231,18 @@ TYPED_TEST(BoundaryTest, NestedModalRunsEndInOrder) {
     this->ui().StopTimer(timer);
     EXPECT_EQ(this->log, (std::vector<std::string>{"inner starts", "inner ended", "outer ended"}));
 
-    // Ended before it runs: returns without waiting for anything.
+    // Ended before it runs: returns without waiting for anything (as EndDialog
+    // during WM_INITDIALOG makes DialogBox return). The guard only turns a
+    // hang into a failure.
+    bool guardEnded = false;
+    const int guard = this->ui().StartTimer(60000, [&] {
+        guardEnded = true;
+        this->ui().EndModal(*inner);
+    });
     this->ui().EndModal(*inner);
     this->ui().RunModal(*inner);
+    this->ui().StopTimer(guard);
+    EXPECT_FALSE(guardEnded);
 
     const int closer = this->ui().StartTimer(10, [&] { inner.reset(); });
     this->ui().RunModal(*inner);
