@@ -102,8 +102,10 @@ TYPED_TEST(BoundaryTest, AMovedWindowReportsItsMove) {
         events.sizes.clear();
 
         moved.SetRect(c.to);
-        ASSERT_TRUE(this->backend.RunUntil([&] { return !events.moves.empty() || !events.sizes.empty(); }));
+        // The window system answers a move and a size in its own time, the
+        // two maybe one after the other: what counts is where it settles.
         ASSERT_TRUE(this->Drain(*top, topEvents));
+        EXPECT_TRUE(this->backend.RunUntil([&] { return moved.GetRect() == c.to; }));
         if (c.moves) {
             ASSERT_FALSE(events.moves.empty());
             EXPECT_EQ(events.moves.back(), (platform::Point{c.to.left, c.to.top}));
