@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/DropDownOrder.h"
 #include "platform/gtk/GtkTextStyle.h"
 #include "platform/gtk/GtkUi.h"
 
@@ -17,7 +18,7 @@ GtkDropDownList::GtkDropDownList(GtkUi& ui, const ChildSpec& spec, bool sorted, 
 void GtkDropDownList::ChildSizeRequest(const Rect&, int&, int& height) const { height = -1; }
 
 int GtkDropDownList::AddString(const std::string& text) {
-    auto at = m_sorted ? std::upper_bound(m_items.begin(), m_items.end(), text) : m_items.end();
+    auto at = m_sorted ? std::upper_bound(m_items.begin(), m_items.end(), text, DropDownOrder()) : m_items.end();
     const int index = static_cast<int>(at - m_items.begin());
     m_items.insert(at, text);
     if (Alive()) {

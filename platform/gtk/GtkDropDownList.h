@@ -9,7 +9,7 @@
 namespace platform::gtk {
 
 // The drop-down list (a GtkComboBoxText). It keeps the entries' texts as the
-// behaviour gave them (skin code page); a sorted list inserts in byte order.
+// behaviour gave them (skin code page); a sorted list inserts in DropDownOrder.
 // Only the width of its rectangle counts: the height of a Windows combo box is
 // its open list's, and GTK sizes both itself.
 class GtkDropDownList : public GtkWindowBase<ComboBox> {

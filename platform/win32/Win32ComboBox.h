@@ -6,7 +6,8 @@
 
 namespace platform::win32 {
 
-// A native drop-down list in the given colours.
+// A native drop-down list in the given colours; a sorted one keeps
+// DropDownOrder, like the other backends.
 class Win32ComboBox : public NativeWindow<platform::ComboBox, BaseWindow> {
 public:
     using NativeWindow::NativeWindow;
@@ -24,6 +25,9 @@ protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    int SortedPosition(const std::string& text) const;
+
+    bool m_sorted = false;
     platform::TextStyle m_style;
     GdiObject m_background;
 };

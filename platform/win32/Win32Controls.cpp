@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/DropDownOrder.h"
 #include "platform/win32/GdiCanvas.h"
 #include "platform/win32/Win32Ui.h"
 
@@ -36,10 +37,13 @@ bool Win32CheckBox::IsChecked() const {
 bool Win32ComboBox::Create(const platform::ChildSpec& spec, HWND parent, bool sorted,
                            const platform::TextStyle& style) {
     m_style = style;
+    m_sorted = sorted;
     if (!style.transparent) m_background.Reset(::CreateSolidBrush(style.background));
     CreateArgs args;
     args.className = L"COMBOBOX";
-    args.style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | (sorted ? CBS_SORT : 0) | Visible(spec);
+    // No CBS_SORT: its locale's order differs from the other backends'; the
+    // list inserts where DropDownOrder puts the text instead.
+    args.style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | Visible(spec);
     args.rect = spec.rect;  // the height is that of the dropped list
     args.parent = parent;
     args.controlId = spec.controlId;
@@ -49,7 +53,20 @@ bool Win32ComboBox::Create(const platform::ChildSpec& spec, HWND parent, bool so
 int Win32ComboBox::AddString(const std::string& text) {
     if (!Hwnd()) return -1;
     const std::wstring wide = AnsiToWide(text);
-    return static_cast<int>(::SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+    const WPARAM at = m_sorted ? static_cast<WPARAM>(SortedPosition(text)) : static_cast<WPARAM>(-1);
+    return static_cast<int>(::SendMessageW(Hwnd(), CB_INSERTSTRING, at, reinterpret_cast<LPARAM>(wide.c_str())));
+}
+
+// After the entries that do not come after text, as a sorted insert does.
+int Win32ComboBox::SortedPosition(const std::string& text) const {
+    int low = 0;
+    int high = GetCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (platform::DropDownOrder()(text, GetItemText(middle))) high = middle;
+        else low = middle + 1;
+    }
+    return low;
 }
 
 void Win32ComboBox::Clear() {

@@ -96,7 +96,10 @@ platform::WindowId Win32Ui::RegisterWindow(BaseWindow& window) {
     return m_lastId;
 }
 
-void Win32Ui::UnregisterWindow(platform::WindowId id) { m_windows.erase(id); }
+void Win32Ui::UnregisterWindow(platform::WindowId id) {
+    m_windows.erase(id);
+    m_endedBeforeRun.erase(id);
+}
 
 BaseWindow* Win32Ui::WindowById(platform::WindowId id) const {
     auto found = m_windows.find(id);
@@ -302,6 +305,7 @@ void Win32Ui::RunModal(platform::Window& window) {
     auto* base = dynamic_cast<BaseWindow*>(&window);
     if (!base || !base->Hwnd()) return;
     const platform::WindowId id = base->Serial();
+    if (m_endedBeforeRun.erase(id)) return;
     m_modalRuns.push_back({id, false});
     const std::size_t run = m_modalRuns.size() - 1;  // runs nest: an index survives reallocation
     while (!m_modalRuns[run].ended && HwndOf(id)) {
@@ -320,9 +324,13 @@ void Win32Ui::RunModal(platform::Window& window) {
 }
 
 void Win32Ui::EndModal(platform::Window& window) {
+    bool running = false;
     for (ModalRun& run : m_modalRuns) {
-        if (run.window == window.Id()) run.ended = true;
+        if (run.window != window.Id()) continue;
+        run.ended = true;
+        running = true;
     }
+    if (!running) m_endedBeforeRun.insert(window.Id());
     if (m_messageHwnd) ::PostMessageW(m_messageHwnd, WM_NULL, 0, 0);  // wakes the loop
 }
 

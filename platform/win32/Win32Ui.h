@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ private:
     std::unique_ptr<BaseWindow> m_messageWindow;
     HWND m_messageHwnd = nullptr;  // fixed from construction on: read by any thread
     std::vector<ModalRun> m_modalRuns;
+    // Ended before their run started: the run returns at once, as EndDialog
+    // during WM_INITDIALOG makes DialogBox return.
+    std::set<platform::WindowId> m_endedBeforeRun;
     std::map<int, std::function<void()>> m_timers;
     int m_lastTimer = 0;
     std::wstring m_messageBoxLog;

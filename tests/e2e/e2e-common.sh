@@ -34,6 +34,9 @@ SHOTS=$E2E_TMP/shots
 mkdir -p "$APP" "$SHOTS"
 # Kept when a check fails, next to where the tests ran.
 FAILURES=$PWD/e2e-failures-$(basename "$0")
+# How long a check waits for what it expects. It ends as soon as it sees it:
+# the limit only stops a hang, so it is generous for a loaded machine.
+WAIT=60
 rm -rf "$FAILURES"
 
 e2e_cleanup() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fake/FakeUi.h"
+#include "platform/DropDownOrder.h"
 
 namespace fake {
 
@@ -36,7 +37,7 @@ void FakeLabel::Click() {
 
 int FakeComboBox::AddString(const std::string& value) {
     auto at = items.end();
-    if (sorted) at = std::upper_bound(items.begin(), items.end(), value);
+    if (sorted) at = std::upper_bound(items.begin(), items.end(), value, platform::DropDownOrder());
     const int index = static_cast<int>(at - items.begin());
     items.insert(at, value);
     if (selection >= index) ++selection;
@@ -90,16 +91,15 @@ bool FakeWebView::InstallUiHandler(platform::DocumentId document, platform::DocH
     return true;
 }
 
-bool FakeWebView::HasScript(platform::DocumentId document) const {
-    return document != platform::kNoDocument && document < m_nextDocument;
-}
+bool FakeWebView::HasScript(platform::DocumentId document) const { return m_live.count(document) != 0; }
 
 platform::ScriptCallResult FakeWebView::CallFunction(platform::DocumentId document, const std::string& name,
                                                      const std::vector<std::string>& arguments) {
     platform::ScriptCallResult result;
     calls.push_back({document, name, arguments});
+    // A replaced document, like one that never was, is gone for good.
     if (!HasScript(document)) {
-        result.status = platform::ScriptCallResult::Status::NoScript;
+        result.status = platform::ScriptCallResult::Status::NoDocument;
         return result;
     }
     const auto& defined = functions[document];
@@ -122,7 +122,12 @@ bool FakeWebView::FireBeforeNavigate(const std::string& url, platform::DocumentI
 platform::DocumentId FakeWebView::Load(const std::string& url, bool topLevel, bool opaqueOrigin) {
     if (FireBeforeNavigate(url)) return platform::kNoDocument;
     const platform::DocumentId document = m_nextDocument++;
-    if (topLevel) topDocument = document;
+    // A new page replaces the old one and all its frames.
+    if (topLevel) {
+        m_live.clear();
+        topDocument = document;
+    }
+    m_live.insert(document);
     documents[document] = platform::ScriptCaller{true, url, opaqueOrigin};
     webEvents.OnNavigateComplete(document, url);
     webEvents.OnDocumentComplete(document, url, topLevel);

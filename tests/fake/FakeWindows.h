@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,7 @@ public:
 private:
     platform::DocumentId Load(const std::string& url, bool topLevel, bool opaqueOrigin = false);
     platform::DocumentId m_nextDocument = 1;
+    std::set<platform::DocumentId> m_live;  // the shown page and its frames
 };
 
 }  // namespace fake

@@ -63,10 +63,10 @@ TEST_F(GtkColorKeyedWindowTest, KeyColouredBackgroundShowsAndPassesInputToTheWin
     Settle();
     SaveScreen("color-keyed-layer.png");
 
-    EXPECT_EQ(ScreenPixel(150, 180), 0x00FF00u);  // key colour: the layered window shows
-    EXPECT_EQ(ScreenPixel(310, 260), 0x0000FFu);  // painted, not the key: the layer shows
-    EXPECT_EQ(ScreenPixel(125, 125), 0xFF0000u);  // the view's own pixels
-    EXPECT_EQ(ScreenPixel(165, 125), 0x00FF00u);  // the view's key-coloured pixels
+    EXPECT_EQ(PixelOnceShown(150, 180, 0x00FF00u), 0x00FF00u);  // key colour: the layered window shows
+    EXPECT_EQ(PixelOnceShown(310, 260, 0x0000FFu), 0x0000FFu);  // painted, not the key: the layer shows
+    EXPECT_EQ(PixelOnceShown(125, 125, 0xFF0000u), 0xFF0000u);  // the view's own pixels
+    EXPECT_EQ(PixelOnceShown(165, 125, 0x00FF00u), 0x00FF00u);  // the view's key-coloured pixels
 
     ASSERT_TRUE(Xdotool("mousemove 150 180 click 1"));
     ASSERT_TRUE(PumpUntil([&] { return layeredEvents.CountMice(MouseAction::Down) == 1; }));
@@ -94,12 +94,12 @@ TEST_F(GtkColorKeyedWindowTest, SkinButtonClickReachesTheParent) {
                           std::make_unique<Picture>(Solid(80, 40, 0xFF102040u)), nullptr, nullptr, nullptr, nullptr, 0,
                           0, 0);
     Settle();
-    EXPECT_EQ(ScreenPixel(112, 112), 0x3060C0u);
+    EXPECT_EQ(PixelOnceShown(112, 112, 0x3060C0u), 0x3060C0u);
 
     ASSERT_TRUE(Xdotool("mousemove 130 125 mousedown 1"));
     ASSERT_TRUE(PumpUntil([&] { return button.GetWindow()->HasCapture(); }));
     Settle();
-    EXPECT_EQ(ScreenPixel(112, 112), 0x102040u);  // the pressed look
+    EXPECT_EQ(PixelOnceShown(112, 112, 0x102040u), 0x102040u);  // the pressed look
     ASSERT_TRUE(Xdotool("mouseup 1"));
     ASSERT_TRUE(PumpUntil([&] { return parentEvents.commands.size() == 1; }));
     EXPECT_EQ(parentEvents.commands[0], 203);

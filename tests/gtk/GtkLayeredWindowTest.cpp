@@ -40,8 +40,8 @@ TEST_F(GtkLayeredWindowTest, ShowsItsPixelsAndLetsClicksThroughWhereTransparent)
     Settle();
     SaveScreen("layered-window.png");
 
-    EXPECT_EQ(ScreenPixel(60, 70), 0x0000FFu);  // opaque: the picture's own colour
-    EXPECT_EQ(ScreenPixel(20, 20), 0xFF0000u);  // outside: the backdrop
+    EXPECT_EQ(PixelOnceShown(60, 70, 0x0000FFu), 0x0000FFu);  // opaque: the picture's own colour
+    EXPECT_EQ(PixelOnceShown(20, 20, 0xFF0000u), 0xFF0000u);  // outside: the backdrop
     // Transparent pixels show the backdrop where a compositor runs and black
     // where none does; never the picture's colour.
     const unsigned through = ScreenPixel(200, 70);
@@ -98,7 +98,7 @@ TEST_F(GtkLayeredWindowTest, MoveDragFollowsThePointerWithinWhatOnMovingAllows) 
     Settle();
     EXPECT_EQ(events.CountMice(MouseAction::Up), 0);
     // The window system has the window where the behaviour was told it is.
-    EXPECT_EQ(ScreenPixel(110, 190), 0x0000FFu);
+    EXPECT_EQ(PixelOnceShown(110, 190, 0x0000FFu), 0x0000FFu);
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ unsigned GtkUiTest::ScreenPixel(int x, int y) {
     return rgb;
 }
 
+unsigned GtkUiTest::PixelOnceShown(int x, int y, unsigned rgb) {
+    unsigned shown = 0;
+    PumpUntil([&] { return (shown = ScreenPixel(x, y)) == rgb; });
+    return shown;
+}
+
 void GtkUiTest::SaveScreen(const std::string& name) {
     GdkWindow* root = gdk_get_default_root_window();
     GdkPixbuf* pixbuf =

@@ -98,13 +98,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Lets GTK run until done() holds or timeoutMs pass; returns done().
-    static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000);
+    // Lets GTK run until done() holds; returns done(). The limit only keeps a
+    // broken test from hanging: a loaded machine may be slow to get there.
+    static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 30000);
     static void Pump(int ms);
     // Waits until the X server has drawn what GTK sent.
     static void Settle();
     // 0xRRGGBB of the screen at (x, y).
     static unsigned ScreenPixel(int x, int y);
+    // The screen at (x, y) once it shows rgb (what it shows at the limit if it never does).
+    static unsigned PixelOnceShown(int x, int y, unsigned rgb);
     static void SaveScreen(const std::string& name);
     // Runs xdotool with these arguments and waits for it; true on success.
     static bool Xdotool(const std::string& arguments);

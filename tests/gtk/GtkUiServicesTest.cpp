@@ -14,6 +14,73 @@ using platform::MessageBoxAnswer;
 using platform::Rect;
 namespace MessageBoxFlag = platform::MessageBoxFlag;
 
+GtkWindow* ShownBox(const std::string& caption) {
+    GtkWindow* found = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* item = tops; item && !found; item = item->next) {
+        auto* window = GTK_WINDOW(item->data);
+        const char* title = gtk_window_get_title(window);
+        if (GTK_IS_MESSAGE_DIALOG(window) && title && caption == title &&
+            gtk_widget_get_mapped(GTK_WIDGET(window))) {
+            found = window;
+        }
+    }
+    g_list_free(tops);
+    return found;
+}
+
+void AnswerEveryBox(int response) {
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* item = tops; item; item = item->next) {
+        if (GTK_IS_MESSAGE_DIALOG(item->data)) gtk_dialog_response(GTK_DIALOG(item->data), response);
+    }
+    g_list_free(tops);
+}
+
+// Real keyboard input (xdotool) for a message box, one step per tick of the
+// box's own loop: focus the box once it is mapped, type once it has the focus.
+class KeyboardPlayer {
+public:
+    KeyboardPlayer(std::string caption, std::string key) : m_caption(std::move(caption)), m_key(std::move(key)) {}
+    ~KeyboardPlayer() { Finish(); }
+
+    void Step() {
+        if (m_busy || typed) return;
+        GtkWindow* box = ShownBox(m_caption);
+        if (!box) return;
+        if (!gtk_window_is_active(box)) {
+            // Without a window manager GDK sets the X focus itself; asked again
+            // now and then should the first request be lost.
+            if (m_presents++ % 100 == 0) gtk_window_present(box);
+            return;
+        }
+        typed = true;
+        Run("key " + m_key);
+    }
+
+    void Finish() {
+        if (m_runner.joinable()) m_runner.join();
+    }
+
+    bool typed = false;
+
+private:
+    void Run(const std::string& arguments) {
+        Finish();
+        m_busy = true;
+        m_runner = std::thread([this, arguments] {
+            std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+            m_busy = false;
+        });
+    }
+
+    std::string m_caption;
+    std::string m_key;
+    int m_presents = 0;
+    std::atomic<bool> m_busy{false};
+    std::thread m_runner;
+};
+
 class GtkUiServicesTest : public GtkUiTest {
 protected:
     std::unique_ptr<platform::TopWindow> Popup(Recorder& events, int x = 100) {
@@ -43,22 +110,18 @@ TEST_F(GtkUiServicesTest, MessageBoxAnswersWithItsDefaultButton) {
     for (const Case& c : cases) {
         const std::string caption = "Question " + std::to_string(++n);
         SCOPED_TRACE(caption);
-        std::thread player([&] {
-            const std::string command = "timeout 10 xdotool search --sync --name '^" + caption +
-                                        "$' windowfocus --sync sleep 0.2 key " + c.key + " >/dev/null 2>&1";
-            std::system(command.c_str());
-        });
-        // Should the keys never arrive, the box must still go, or the test would hang.
-        const int guard = ui->StartTimer(12000, [] {
-            GList* tops = gtk_window_list_toplevels();
-            for (GList* item = tops; item; item = item->next) {
-                if (GTK_IS_MESSAGE_DIALOG(item->data)) gtk_dialog_response(GTK_DIALOG(item->data), 42);
-            }
-            g_list_free(tops);
-        });
+        // The player acts on what appears: once the box is on screen it gets
+        // the focus, once it has the focus the key; each step waits on the
+        // box, never on a clock.
+        KeyboardPlayer player(caption, c.key);
+        const int step = ui->StartTimer(10, [&] { player.Step(); });
+        // Only should the keys never arrive: the box must still go, or the test would hang.
+        const int guard = ui->StartTimer(60000, [] { AnswerEveryBox(42); });
         const MessageBoxAnswer answer = ui->ShowMessageBox(owner->Id(), "\xE7\xBB\xA7\xE7\xBB\xAD?", caption, c.flags);
         ui->StopTimer(guard);
-        player.join();
+        ui->StopTimer(step);
+        player.Finish();
+        EXPECT_TRUE(player.typed);
         EXPECT_EQ(answer, c.answer);
     }
 }
