@@ -115,14 +115,15 @@ demo_window() {
   [ -n "$line" ] && echo "$line"
 }
 
-# demo_skin_value CG_TXT SECTION KEY: a value of a GBK cg.txt, as UTF-8.
+# demo_skin_value CG_TXT SECTION KEY: a value of a GBK cg.txt, as UTF-8. awk
+# reads to the end: leaving early could end the pipe with SIGPIPE (pipefail).
 demo_skin_value() {
   iconv -f GBK -t UTF-8 "$1" | tr -d '\r' | awk -v section="[$2]" -v key="$3" '
     /^\[/ { inside = (tolower($0) == tolower(section)); next }
     inside {
       i = index($0, "="); if (i == 0) next
       name = substr($0, 1, i - 1); gsub(/[ \t]/, "", name)
-      if (tolower(name) == tolower(key)) { value = substr($0, i + 1); sub(/^[ \t]+/, "", value); sub(/[ \t]+$/, "", value); print value; exit }
+      if (tolower(name) == tolower(key)) { value = substr($0, i + 1); sub(/^[ \t]+/, "", value); sub(/[ \t]+$/, "", value); if (!found) print value; found = 1 }
     }'
 }
 
