@@ -1,12 +1,24 @@
 #include "app/DesktopShortcut.h"
 
-#include <vector>
+#include <memory>
 
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 
 namespace {
 constexpr int kMaxShortcutsExamined = 1001;
+
+// The shortcut's picture where the desktop wants a file of its own; "" when
+// none is wanted or it cannot be written.
+std::string WriteIcon(platform::System& system, platform::FileSystem& files, const std::string& name,
+                      const std::vector<std::uint8_t>& icon) {
+    if (icon.empty()) return {};
+    const std::string path = system.ShortcutIconPath(name);
+    if (path.empty()) return {};
+    std::unique_ptr<platform::OutputFile> file = files.Create(path);
+    if (!file || !file->Write(icon.data(), icon.size())) return {};
+    return path;
+}
 }  // namespace
 
 bool FindDesktopShortcut(platform::System& system, platform::FileSystem& files, const std::string& programPath,
@@ -25,9 +37,15 @@ bool FindDesktopShortcut(platform::System& system, platform::FileSystem& files, 
     return false;
 }
 
-void EnsureDesktopShortcut(platform::System& system, platform::FileSystem& files, const std::string& programPath) {
+void EnsureDesktopShortcut(platform::System& system, platform::FileSystem& files, const std::string& programPath,
+                           const std::vector<std::string>& names, const ShortcutLook& look) {
     const std::string desktop = system.DesktopFolder();
     if (desktop.empty() || desktop == files.CurrentDirectory()) return;
     if (FindDesktopShortcut(system, files, programPath, desktop)) return;
-    system.CreateShortcut(programPath, desktop + files.Separator() + kShortcutBaseName + system.ShortcutExtension(), "");
+    for (const std::string& name : names) {
+        const std::string path = desktop + files.Separator() + name + system.ShortcutExtension();
+        if (files.Exists(path)) continue;
+        system.CreateShortcut(programPath, path, WriteIcon(system, files, name, look.icon), look.title);
+        return;
+    }
 }

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/DesktopShortcut.h"
+#include "app/GameIdentity.h"
 #include "launcher/LauncherTranslucentDlg.h"
 #include "update/PendingUpdate.h"
 #include "update/UpdateTask.h"
@@ -36,7 +37,7 @@ bool LauncherApp::InitInstance() {
     if (!PrepareProcess()) return false;
     DeleteUpdateLeftovers();
     if (!LoadSkin()) return false;
-    EnsureDesktopShortcut(m_platform.GetSystem(), m_platform.GetFiles(), m_platform.GetSystem().ModulePath());
+    EnsureShortcut();
     RunFirstWindow();
     return false;
 }
@@ -84,6 +85,20 @@ bool LauncherApp::LoadSkin() {
     }
     m_mainImage = std::move(image);
     return true;
+}
+
+// The shortcut carries the game's title and, where the desktop wants a file
+// for it, the skin's logo; a skin without one gets a shortcut without it.
+void LauncherApp::EnsureShortcut() {
+    platform::System& system = m_platform.GetSystem();
+    const std::string program = system.ModulePath();
+    const std::string title = m_skinConfig.GetGlobals().title;
+    ShortcutLook look{m_platform.GetText().AnsiToUtf8(title), {}};
+    if (m_skinConfig.GetPackage().ReadItem("config/logo.png", look.icon) != SkinPackage::ReadStatus::Ok) {
+        look.icon.clear();
+    }
+    const auto names = IdentityNames(kShortcutBaseName, TitleAsFileName(m_platform.GetText(), title), program);
+    EnsureDesktopShortcut(system, m_platform.GetFiles(), program, names, look);
 }
 
 void LauncherApp::RunFirstWindow() {

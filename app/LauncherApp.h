@@ -49,6 +49,7 @@ private:
     bool PrepareProcess();
     void DeleteUpdateLeftovers();
     bool LoadSkin();
+    void EnsureShortcut();
     void RunFirstWindow();
     void RunGameWindow(const std::string& startUrl);
 

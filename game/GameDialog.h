@@ -200,6 +200,7 @@ private:
     bool CreateLogo();
     void CreateGmChat();
     void ApplyStartWithSystem();
+    void SetStartWithSystem(bool on);
     void BindShortcuts();
     Action ToolbarAction(int type);
     Action MenuAction(int type);
