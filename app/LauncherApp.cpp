@@ -19,7 +19,12 @@ constexpr std::size_t kMaxAddressBytes = 256;
 }  // namespace
 
 void LauncherApp::MessageBoxReporter::ReportStartupFailure(const std::string& text) {
+    Record(text);
     m_ui.ShowMessageBox(0, text, kStartupFailureCaption, platform::MessageBoxFlag::kOk);
+}
+
+void LauncherApp::MessageBoxReporter::Record(const std::string& text) {
+    if (m_firstFailure.empty()) m_firstFailure = text;
 }
 
 LauncherApp::LauncherApp(platform::Platform& platform, GameWindowFactory gameWindowFactory,
@@ -52,6 +57,7 @@ bool LauncherApp::PrepareProcess() {
     if (m_platform.GetSystem().StartNetworking()) return true;
     // The framework's own boxes carry the program's name as caption.
     const std::string caption = ExecutableName(m_platform.GetSystem().ModulePath());
+    m_reporter.Record(kNetworkFailure);
     m_platform.GetUi().ShowMessageBox(0, kNetworkFailure, m_platform.GetText().FileNameToUtf8(caption),
                                       platform::MessageBoxFlag::kOk);
     return false;
@@ -102,6 +108,7 @@ void LauncherApp::EnsureShortcut() {
 }
 
 void LauncherApp::RunFirstWindow() {
+    m_firstWindowReached = true;
     const std::string firstUrl = m_skinConfig.GetGlobals().firstUrl;
     if (firstUrl.size() > kLauncherFirstUrlLimit) {
         RunGameWindow(firstUrl);
@@ -111,6 +118,8 @@ void LauncherApp::RunFirstWindow() {
     // An address too long for the launcher's buffer would open cut, somewhere
     // else: the skin's own address is opened instead.
     if (firstArgument.size() >= kMaxAddressBytes) firstArgument.clear();
+    // An option ("--help") is not an address.
+    if (firstArgument.rfind("--", 0) == 0) firstArgument.clear();
     m_launcherDialog = std::make_unique<CLauncherTranslucentDlg>(*this, std::move(*m_mainImage), firstArgument);
     m_launcherDialog->DoModal();
     if (m_gameUrl.empty()) {

@@ -26,6 +26,10 @@ public:
     // The whole start-up; always false, as the program ends when it returns.
     bool InitInstance();
     int ExitInstance();
+    // Whether the start-up ended before the first window; the message shown
+    // for it, empty when none was.
+    bool StartupFailed() const { return !m_firstWindowReached; }
+    const std::string& StartupFailure() const { return m_reporter.FirstFailure(); }
 
     SkinConfig& GetSkinConfig() { return m_skinConfig; }
     GameWindow* GetGameDialog() { return m_gameDialog.get(); }
@@ -41,9 +45,12 @@ private:
     public:
         explicit MessageBoxReporter(platform::Ui& ui) : m_ui(ui) {}
         void ReportStartupFailure(const std::string& text) override;
+        void Record(const std::string& text);
+        const std::string& FirstFailure() const { return m_firstFailure; }
 
     private:
         platform::Ui& m_ui;
+        std::string m_firstFailure;
     };
 
     bool PrepareProcess();
@@ -63,4 +70,5 @@ private:
     std::unique_ptr<CLauncherTranslucentDlg> m_launcherDialog;
     std::string m_gameUrl;
     std::shared_ptr<PendingUpdate> m_pendingUpdate;
+    bool m_firstWindowReached = false;
 };

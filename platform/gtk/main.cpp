@@ -7,10 +7,17 @@
 #include <vector>
 
 #include "app/LauncherApp.h"
+#include "app/VersionText.h"
 #include "game/GameDialog.h"
 #include "platform/gtk/GtkPlatform.h"
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Answered without a display.
+    if (AsksForVersion(arguments)) {
+        std::fputs(VersionText(platform::gtk::GtkSystem().ModulePath()).c_str(), stdout);
+        return 0;
+    }
     // Input shapes, window positions, the tray and the hot key are X11's.
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) {
@@ -19,9 +26,16 @@ int main(int argc, char** argv) {
                      "needs a graphical desktop.\n");
         return 1;
     }
-    std::vector<std::string> arguments(argv + 1, argv + argc);
     platform::gtk::GtkPlatform platform;
     LauncherApp app(platform, CGameDialog::Factory(platform), std::move(arguments));
     app.InitInstance();
-    return app.ExitInstance();
+    const int status = app.ExitInstance();
+    // The message box told the player; the terminal and the exit status tell
+    // whoever started the client.
+    if (app.StartupFailed()) {
+        const std::string& failure = app.StartupFailure();
+        std::fprintf(stderr, "client: start-up failed%s%s\n", failure.empty() ? "" : ": ", failure.c_str());
+        return 1;
+    }
+    return status;
 }
