@@ -21,20 +21,35 @@ std::string WriteIcon(platform::System& system, platform::FileSystem& files, con
 }
 }  // namespace
 
-bool FindDesktopShortcut(platform::System& system, platform::FileSystem& files, const std::string& programPath,
-                         const std::string& desktopFolder) {
+namespace {
+// Calls found for each shortcut of the desktop folder that has programPath as its target.
+template <typename Found>
+bool ForEachShortcutTo(platform::System& system, platform::FileSystem& files, const std::string& programPath,
+                       const std::string& desktopFolder, Found found) {
     if (programPath.empty() || desktopFolder.empty()) return false;
     std::vector<std::string> names;
     if (!files.ListFiles(desktopFolder, system.ShortcutExtension(), names)) return false;
     int examined = 0;
     for (const std::string& name : names) {
         if (examined++ == kMaxShortcutsExamined) break;
+        const std::string path = desktopFolder + files.Separator() + name;
         std::string target;
-        if (system.ResolveShortcut(desktopFolder + files.Separator() + name, target) && target == programPath) {
-            return true;
-        }
+        if (system.ResolveShortcut(path, target) && target == programPath && found(path)) return true;
     }
     return false;
+}
+}  // namespace
+
+void RemoveDesktopShortcuts(platform::System& system, platform::FileSystem& files, const std::string& programPath) {
+    ForEachShortcutTo(system, files, programPath, system.DesktopFolder(), [&files](const std::string& path) {
+        files.Delete(path);
+        return false;
+    });
+}
+
+bool FindDesktopShortcut(platform::System& system, platform::FileSystem& files, const std::string& programPath,
+                         const std::string& desktopFolder) {
+    return ForEachShortcutTo(system, files, programPath, desktopFolder, [](const std::string&) { return true; });
 }
 
 void EnsureDesktopShortcut(platform::System& system, platform::FileSystem& files, const std::string& programPath,

@@ -23,6 +23,10 @@ struct ShortcutLook {
 bool FindDesktopShortcut(platform::System& system, platform::FileSystem& files, const std::string& programPath,
                          const std::string& desktopFolder);
 
+// Deletes every shortcut in the desktop folder whose target is exactly
+// programPath (the first 1001 looked at), whatever its name.
+void RemoveDesktopShortcuts(platform::System& system, platform::FileSystem& files, const std::string& programPath);
+
 // Makes sure the desktop has a shortcut to the program, unless the program runs
 // with the desktop as its current directory. A new shortcut takes the first of
 // names (see IdentityNames) that no file on the desktop has: another program's

@@ -56,6 +56,14 @@ std::string FindOwnAutostart(platform::System& system, const std::vector<std::st
     return {};
 }
 
+void RemoveOwnAutostart(platform::System& system, const std::vector<std::string>& names,
+                        const std::string& programPath) {
+    for (const std::string& name : names) {
+        std::string target;
+        if (system.AutostartTarget(name, target) && target == programPath) system.RemoveAutostart(name);
+    }
+}
+
 std::string ChooseAutostartName(platform::System& system, const std::vector<std::string>& names,
                                 const std::string& programPath) {
     const std::string own = FindOwnAutostart(system, names, programPath);

@@ -8,6 +8,9 @@ class System;
 class TextCodec;
 }  // namespace platform
 
+// The start-with-system entry's fixed name.
+inline constexpr const char* kAutostartBaseName = "VEZIZ_MediaServer_Console";
+
 // The names a game registers with the desktop (its shortcut, its start-with-
 // system entry), in order of preference: the fixed name, which the first game
 // on a machine keeps, then names made from the skin's title for games that find
@@ -23,6 +26,10 @@ std::string TitleAsFileName(platform::TextCodec& text, const std::string& title)
 // entry starts programPath; "" when none does.
 std::string FindOwnAutostart(platform::System& system, const std::vector<std::string>& names,
                              const std::string& programPath);
+
+// Removes every entry among names that starts programPath.
+void RemoveOwnAutostart(platform::System& system, const std::vector<std::string>& names,
+                        const std::string& programPath);
 
 // The name this program's entry takes: its own, else the first one free; ""
 // when every name belongs to another program.

@@ -1,5 +1,6 @@
 #include "app/LauncherApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -42,6 +43,10 @@ bool LauncherApp::InitInstance() {
     if (!PrepareProcess()) return false;
     DeleteUpdateLeftovers();
     if (!LoadSkin()) return false;
+    if (std::find(m_arguments.begin(), m_arguments.end(), kRemoveEntriesOption) != m_arguments.end()) {
+        RemoveEntries();
+        return false;
+    }
     EnsureShortcut();
     RunFirstWindow();
     return false;
@@ -107,8 +112,18 @@ void LauncherApp::EnsureShortcut() {
     EnsureDesktopShortcut(system, m_platform.GetFiles(), program, names, look);
 }
 
+// What the game wrote for itself, found by its target: for the uninstaller.
+void LauncherApp::RemoveEntries() {
+    m_startupDone = true;
+    platform::System& system = m_platform.GetSystem();
+    const std::string program = system.ModulePath();
+    RemoveDesktopShortcuts(system, m_platform.GetFiles(), program);
+    const std::string title = TitleAsFileName(m_platform.GetText(), m_skinConfig.GetGlobals().title);
+    RemoveOwnAutostart(system, IdentityNames(kAutostartBaseName, title, program), program);
+}
+
 void LauncherApp::RunFirstWindow() {
-    m_firstWindowReached = true;
+    m_startupDone = true;
     const std::string firstUrl = m_skinConfig.GetGlobals().firstUrl;
     if (firstUrl.size() > kLauncherFirstUrlLimit) {
         RunGameWindow(firstUrl);

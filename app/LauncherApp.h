@@ -16,6 +16,10 @@ class PendingUpdate;
 // window, and owns the skin every window reads.
 class LauncherApp {
 public:
+    // Instead of the game: removes the program's own desktop shortcuts and
+    // start-with-system entry (the uninstaller runs it).
+    static constexpr const char* kRemoveEntriesOption = "--remove-entries";
+
     // arguments: the command line after the program's own path.
     LauncherApp(platform::Platform& platform, GameWindowFactory gameWindowFactory,
                 std::vector<std::string> arguments);
@@ -26,9 +30,10 @@ public:
     // The whole start-up; always false, as the program ends when it returns.
     bool InitInstance();
     int ExitInstance();
-    // Whether the start-up ended before the first window; the message shown
+    // Whether the start-up ended before the first window (or its removal of
+    // the entries); the message shown
     // for it, empty when none was.
-    bool StartupFailed() const { return !m_firstWindowReached; }
+    bool StartupFailed() const { return !m_startupDone; }
     const std::string& StartupFailure() const { return m_reporter.FirstFailure(); }
 
     SkinConfig& GetSkinConfig() { return m_skinConfig; }
@@ -57,6 +62,7 @@ private:
     void DeleteUpdateLeftovers();
     bool LoadSkin();
     void EnsureShortcut();
+    void RemoveEntries();
     void RunFirstWindow();
     void RunGameWindow(const std::string& startUrl);
 
@@ -70,5 +76,5 @@ private:
     std::unique_ptr<CLauncherTranslucentDlg> m_launcherDialog;
     std::string m_gameUrl;
     std::shared_ptr<PendingUpdate> m_pendingUpdate;
-    bool m_firstWindowReached = false;
+    bool m_startupDone = false;
 };

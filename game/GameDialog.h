@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GameIdentity.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,7 @@ public:
     // Start with the system: the program's own key (the value has the same name)
     // and the entry the system starts at log-on.
     static constexpr const char* kSettingsKey = "Software\\velmoraquillon";
-    static constexpr const char* kAutostartName = "VEZIZ_MediaServer_Console";
+    static constexpr const char* kAutostartName = kAutostartBaseName;
 
     CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator);
     // What the application runs once the launcher hands over (or on firstUrl):

@@ -311,6 +311,31 @@ TEST(LauncherAppArgumentTest, TheFirstArgumentReplacesTheLoginAddressWhenItFits)
     }
 }
 
+// The uninstaller's call: the game's own entries go, found by their target
+// whatever their names; another program's stay; no window opens.
+TEST_F(LauncherAppTest, RemoveEntriesTakesAwayOnlyTheGamesOwn) {
+    Install(LauncherConfig(""));
+    const std::string desktop = fake.system.desktopFolder + "\\";
+    const std::string ours = fake.system.modulePath;
+    const std::string other = "C:\\Games\\Other\\Launcher.exe";
+    const std::map<std::string, std::string> shortcuts = {
+        {desktop + "QuillonVelmora.lnk", other}, {desktop + "Demo.lnk", ours}, {desktop + "Renamed.lnk", ours}};
+    for (const auto& [path, target] : shortcuts) {
+        fake.files.Put(path, "link");
+        fake.system.shortcuts[path] = target;
+    }
+    fake.system.autostart = {{"VEZIZ_MediaServer_Console", "\"" + other + "\""}, {"Demo", "\"" + ours + "\""}};
+
+    EXPECT_FALSE(Start({"--remove-entries"}));
+    EXPECT_TRUE(fake.files.Exists(desktop + "QuillonVelmora.lnk"));
+    EXPECT_FALSE(fake.files.Exists(desktop + "Demo.lnk"));
+    EXPECT_FALSE(fake.files.Exists(desktop + "Renamed.lnk"));
+    EXPECT_EQ(fake.system.autostart, (std::map<std::string, std::string>{{"VEZIZ_MediaServer_Console", "\"" + other + "\""}}));
+    EXPECT_TRUE(fake.system.createdShortcuts.empty());
+    EXPECT_TRUE(fake.ui.modalRuns.empty());
+    EXPECT_FALSE(app->StartupFailed());
+}
+
 TEST(VersionTextTest, NamesTheClientAndTheSkinVersions) {
     TempDir dir;
     struct Case { const char* what; std::string program; const char* skinLine; };
