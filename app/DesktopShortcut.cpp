@@ -41,8 +41,14 @@ bool ForEachShortcutTo(platform::System& system, platform::FileSystem& files, co
 }  // namespace
 
 void RemoveDesktopShortcuts(platform::System& system, platform::FileSystem& files, const std::string& programPath) {
-    ForEachShortcutTo(system, files, programPath, system.DesktopFolder(), [&files](const std::string& path) {
+    const std::string desktop = system.DesktopFolder();
+    const std::size_t extension = system.ShortcutExtension().size();
+    ForEachShortcutTo(system, files, programPath, desktop, [&](const std::string& path) {
         files.Delete(path);
+        // The picture written with it, where the desktop wanted one.
+        const std::string name = path.substr(desktop.size() + 1, path.size() - desktop.size() - 1 - extension);
+        const std::string icon = system.ShortcutIconPath(name);
+        if (!icon.empty() && files.Exists(icon)) files.Delete(icon);
         return false;
     });
 }

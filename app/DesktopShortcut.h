@@ -24,7 +24,7 @@ bool FindDesktopShortcut(platform::System& system, platform::FileSystem& files, 
                          const std::string& desktopFolder);
 
 // Deletes every shortcut in the desktop folder whose target is exactly
-// programPath (the first 1001 looked at), whatever its name.
+// programPath (the first 1001 looked at), whatever its name, with its picture.
 void RemoveDesktopShortcuts(platform::System& system, platform::FileSystem& files, const std::string& programPath);
 
 // Makes sure the desktop has a shortcut to the program, unless the program runs

@@ -325,11 +325,16 @@ TEST_F(LauncherAppTest, RemoveEntriesTakesAwayOnlyTheGamesOwn) {
         fake.system.shortcuts[path] = target;
     }
     fake.system.autostart = {{"VEZIZ_MediaServer_Console", "\"" + other + "\""}, {"Demo", "\"" + ours + "\""}};
+    fake.system.iconFolder = "C:\\Settings";
+    fake.files.Put("C:\\Settings\\Demo.png", "png");
+    fake.files.Put("C:\\Settings\\QuillonVelmora.png", "png");
 
     EXPECT_FALSE(Start({"--remove-entries"}));
     EXPECT_TRUE(fake.files.Exists(desktop + "QuillonVelmora.lnk"));
     EXPECT_FALSE(fake.files.Exists(desktop + "Demo.lnk"));
     EXPECT_FALSE(fake.files.Exists(desktop + "Renamed.lnk"));
+    EXPECT_FALSE(fake.files.Exists("C:\\Settings\\Demo.png"));
+    EXPECT_TRUE(fake.files.Exists("C:\\Settings\\QuillonVelmora.png"));
     EXPECT_EQ(fake.system.autostart, (std::map<std::string, std::string>{{"VEZIZ_MediaServer_Console", "\"" + other + "\""}}));
     EXPECT_TRUE(fake.system.createdShortcuts.empty());
     EXPECT_TRUE(fake.ui.modalRuns.empty());
