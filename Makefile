@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build test run demo win32 bench clean fuzz test-sanitize
+.PHONY: all deps build test run demo win32 bench clean fuzz test-sanitize install uninstall deb
 
 all: build
 
@@ -25,6 +25,30 @@ test: build
 	  $(MAKE) --no-print-directory win32 && $(MAKE) --no-print-directory test-wine64; \
 	fi
 	@$(MAKE) --no-print-directory test-sanitize
+
+# Installs the client, the skin tool and the demo game with its menu entry
+# (PREFIX, default /usr/local; DESTDIR for a staging folder); uninstall removes
+# what the last install from this build put in place.
+PREFIX ?= /usr/local
+INSTALL_TARGETS = client skinpack demo-game package-docs
+install: deps $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) --target $(INSTALL_TARGETS)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --strip
+
+uninstall: $(BUILD)/build.ninja
+	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target uninstall
+
+# The Debian package of the same files, in $(BUILD)/deb/. CPack rewrites the
+# install manifest with the package's paths: the one of a real install is kept.
+deb: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target $(INSTALL_TARGETS)
+	@manifest=$(BUILD)/install_manifest.txt; kept=$$(mktemp); \
+	  if [ -f $$manifest ]; then cp $$manifest $$kept; else rm -f $$kept; fi; \
+	  cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/deb; status=$$?; \
+	  if [ -f $$kept ]; then mv $$kept $$manifest; else rm -f $$manifest; fi; \
+	  rm -rf $(BUILD)/deb/_CPack_Packages; exit $$status
+	@lintian --fail-on error $(BUILD)/deb/*.deb && echo "deb: $$(ls $(BUILD)/deb/*.deb)"
 
 # The client with the demo skin against the local demo platform, on this
 # desktop; without a display, the scripted tour (see scripts/run-demo).

@@ -1,11 +1,13 @@
 #include "app/LauncherApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
 #include "app/DesktopShortcut.h"
 #include "base/Paths.h"
 #include "launcher/LauncherTranslucentDlg.h"
+#include "skin/GameIdentity.h"
 #include "update/PendingUpdate.h"
 #include "update/UpdateTask.h"
 
@@ -18,7 +20,12 @@ constexpr std::size_t kMaxAddressBytes = 256;
 }  // namespace
 
 void LauncherApp::MessageBoxReporter::ReportStartupFailure(const std::string& text) {
+    Record(text);
     m_ui.ShowMessageBox(0, text, kStartupFailureCaption, platform::MessageBoxFlag::kOk);
+}
+
+void LauncherApp::MessageBoxReporter::Record(const std::string& text) {
+    if (m_firstFailure.empty()) m_firstFailure = text;
 }
 
 LauncherApp::LauncherApp(platform::Platform& platform, GameWindowFactory gameWindowFactory,
@@ -36,7 +43,11 @@ bool LauncherApp::InitInstance() {
     if (!PrepareProcess()) return false;
     DeleteUpdateLeftovers();
     if (!LoadSkin()) return false;
-    EnsureDesktopShortcut(m_platform.GetSystem(), m_platform.GetFiles(), m_platform.GetSystem().ModulePath());
+    if (std::find(m_arguments.begin(), m_arguments.end(), kRemoveEntriesOption) != m_arguments.end()) {
+        RemoveEntries();
+        return false;
+    }
+    EnsureShortcut();
     RunFirstWindow();
     return false;
 }
@@ -51,6 +62,7 @@ bool LauncherApp::PrepareProcess() {
     if (m_platform.GetSystem().StartNetworking()) return true;
     // The framework's own boxes carry the program's name as caption.
     const std::string caption = ExecutableName(m_platform.GetSystem().ModulePath());
+    m_reporter.Record(kNetworkFailure);
     m_platform.GetUi().ShowMessageBox(0, kNetworkFailure, m_platform.GetText().FileNameToUtf8(caption),
                                       platform::MessageBoxFlag::kOk);
     return false;
@@ -86,7 +98,32 @@ bool LauncherApp::LoadSkin() {
     return true;
 }
 
+// The shortcut carries the game's title and, where the desktop wants a file
+// for it, the skin's logo; a skin without one gets a shortcut without it.
+void LauncherApp::EnsureShortcut() {
+    platform::System& system = m_platform.GetSystem();
+    const std::string program = system.ModulePath();
+    const std::string title = m_skinConfig.GetGlobals().title;
+    ShortcutLook look{m_platform.GetText().AnsiToUtf8(title), {}};
+    if (m_skinConfig.GetPackage().ReadItem("config/logo.png", look.icon) != SkinPackage::ReadStatus::Ok) {
+        look.icon.clear();
+    }
+    const auto names = IdentityNames(kShortcutBaseName, TitleAsFileName(m_platform.GetText(), title), program);
+    EnsureDesktopShortcut(system, m_platform.GetFiles(), program, names, look);
+}
+
+// What the game wrote for itself, found by its target: for the uninstaller.
+void LauncherApp::RemoveEntries() {
+    m_startupDone = true;
+    platform::System& system = m_platform.GetSystem();
+    const std::string program = system.ModulePath();
+    RemoveDesktopShortcuts(system, m_platform.GetFiles(), program);
+    const std::string title = TitleAsFileName(m_platform.GetText(), m_skinConfig.GetGlobals().title);
+    RemoveOwnAutostart(system, IdentityNames(kAutostartBaseName, title, program), program);
+}
+
 void LauncherApp::RunFirstWindow() {
+    m_startupDone = true;
     const std::string firstUrl = m_skinConfig.GetGlobals().firstUrl;
     if (firstUrl.size() > kLauncherFirstUrlLimit) {
         RunGameWindow(firstUrl);
@@ -96,6 +133,8 @@ void LauncherApp::RunFirstWindow() {
     // An address too long for the launcher's buffer would open cut, somewhere
     // else: the skin's own address is opened instead.
     if (firstArgument.size() >= kMaxAddressBytes) firstArgument.clear();
+    // An option ("--help") is not an address.
+    if (firstArgument.rfind("--", 0) == 0) firstArgument.clear();
     m_launcherDialog = std::make_unique<CLauncherTranslucentDlg>(*this, std::move(*m_mainImage), firstArgument);
     m_launcherDialog->DoModal();
     if (m_gameUrl.empty()) {

@@ -17,6 +17,10 @@ class PendingUpdate;
 // window, and owns the skin every window reads.
 class LauncherApp : public LauncherHost {
 public:
+    // Instead of the game: removes the program's own desktop shortcuts and
+    // start-with-system entry (the uninstaller runs it).
+    static constexpr const char* kRemoveEntriesOption = "--remove-entries";
+
     // arguments: the command line after the program's own path.
     LauncherApp(platform::Platform& platform, GameWindowFactory gameWindowFactory,
                 std::vector<std::string> arguments);
@@ -27,6 +31,11 @@ public:
     // The whole start-up; always false, as the program ends when it returns.
     bool InitInstance();
     int ExitInstance();
+    // Whether the start-up ended before the first window (or its removal of
+    // the entries); the message shown
+    // for it, empty when none was.
+    bool StartupFailed() const { return !m_startupDone; }
+    const std::string& StartupFailure() const { return m_reporter.FirstFailure(); }
 
     SkinConfig& GetSkinConfig() override { return m_skinConfig; }
     GameWindow* GetGameDialog() { return m_gameDialog.get(); }
@@ -42,14 +51,19 @@ private:
     public:
         explicit MessageBoxReporter(platform::Ui& ui) : m_ui(ui) {}
         void ReportStartupFailure(const std::string& text) override;
+        void Record(const std::string& text);
+        const std::string& FirstFailure() const { return m_firstFailure; }
 
     private:
         platform::Ui& m_ui;
+        std::string m_firstFailure;
     };
 
     bool PrepareProcess();
     void DeleteUpdateLeftovers();
     bool LoadSkin();
+    void EnsureShortcut();
+    void RemoveEntries();
     void RunFirstWindow();
     void RunGameWindow(const std::string& startUrl);
 
@@ -63,4 +77,5 @@ private:
     std::unique_ptr<CLauncherTranslucentDlg> m_launcherDialog;
     std::string m_gameUrl;
     std::shared_ptr<PendingUpdate> m_pendingUpdate;
+    bool m_startupDone = false;
 };

@@ -1,5 +1,6 @@
 #include "client/RunClient.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "app/LauncherApp.h"
@@ -9,5 +10,13 @@ int RunClient(platform::Platform& platform, std::vector<std::string> arguments, 
     LauncherApp app(platform, MakeGameWindowFactory(platform), std::move(arguments));
     if (onStart) onStart(app);
     app.InitInstance();
-    return app.ExitInstance();
+    const int status = app.ExitInstance();
+    // The message box told the player; the terminal and the exit status tell
+    // whoever started the client.
+    if (app.StartupFailed()) {
+        const std::string& failure = app.StartupFailure();
+        std::fprintf(stderr, "client: start-up failed%s%s\n", failure.empty() ? "" : ": ", failure.c_str());
+        return 1;
+    }
+    return status;
 }

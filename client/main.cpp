@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "app/VersionText.h"
 #include "client/RunClient.h"
 #include "platform/gtk/GtkPlatform.h"
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Answered without a display.
+    if (AsksForVersion(arguments)) {
+        std::fputs(VersionText(platform::gtk::GtkSystem().ModulePath()).c_str(), stdout);
+        return 0;
+    }
     // Input shapes, window positions, the tray and the hot key are X11's.
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) {

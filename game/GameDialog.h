@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/GameIdentity.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -56,7 +57,7 @@ public:
     // Start with the system: the program's own key (the value has the same name)
     // and the entry the system starts at log-on.
     static constexpr const char* kSettingsKey = "Software\\velmoraquillon";
-    static constexpr const char* kAutostartName = "VEZIZ_MediaServer_Console";
+    static constexpr const char* kAutostartName = kAutostartBaseName;
 
     CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator);
     ~CGameDialog() override;
@@ -196,6 +197,7 @@ private:
     bool CreateLogo();
     void CreateGmChat();
     void ApplyStartWithSystem();
+    void SetStartWithSystem(bool on);
     void BindShortcuts();
     Action ToolbarAction(ButtonType type);
     Action MenuAction(MenuType type);

@@ -46,8 +46,12 @@ public:
 
     virtual std::string ShortcutExtension() const = 0;  // ".lnk" / ".desktop"
     virtual bool ResolveShortcut(const std::string& shortcutPath, std::string& target) = 0;
+    // title (UTF-8) is the name the desktop shows; empty: the file's name.
     virtual bool CreateShortcut(const std::string& target, const std::string& shortcutPath,
-                                const std::string& iconPath) = 0;
+                                const std::string& iconPath, const std::string& title) = 0;
+    // Where the picture of the shortcut called name is kept, its folder made;
+    // empty where a shortcut shows the program's own icon (Windows).
+    virtual std::string ShortcutIconPath(const std::string& name) = 0;
 
     // Opens an address with the desktop's default handler; failures are silent.
     virtual void ShellOpen(const std::string& url) = 0;
@@ -68,6 +72,9 @@ public:
     // entry elsewhere); false when that cannot be written or removed.
     virtual bool SetAutostart(const std::string& name, const std::string& commandLine) = 0;
     virtual bool RemoveAutostart(const std::string& name) = 0;
+    // The program the entry called name starts: false when there is no such
+    // entry; an entry that cannot be read gives true and an empty target.
+    virtual bool AutostartTarget(const std::string& name, std::string& target) = 0;
     // Empties the web engine's cache of downloaded files.
     virtual void ClearUrlCache() = 0;
 

@@ -109,7 +109,8 @@ gboolean ClearCacheLater(gpointer) {
 
 }  // namespace
 
-GtkSystem::GtkSystem(std::string autostartFolder) : m_autostartFolder(std::move(autostartFolder)) {
+GtkSystem::GtkSystem(std::string autostartFolder, std::string iconFolder)
+    : m_autostartFolder(std::move(autostartFolder)), m_iconFolder(std::move(iconFolder)) {
     if (m_autostartFolder.empty()) {
         gchar* folder = g_build_filename(g_get_user_config_dir(), "autostart", nullptr);
         m_autostartFolder = folder;
@@ -200,15 +201,24 @@ bool GtkSystem::ResolveShortcut(const std::string& shortcutPath, std::string& ta
 }
 
 bool GtkSystem::CreateShortcut(const std::string& target, const std::string& shortcutPath,
-                               const std::string& iconPath) {
+                               const std::string& iconPath, const std::string& title) {
     if (target.empty() || shortcutPath.empty()) return false;
+    const std::string name = title.empty() ? BaseNameWithoutExtension(shortcutPath) : title;
     KeyFile entry(g_key_file_new());
     g_key_file_set_string(entry.get(), kEntryGroup, "Type", "Application");
-    g_key_file_set_string(entry.get(), kEntryGroup, "Name", DisplayName(BaseNameWithoutExtension(shortcutPath)).c_str());
+    g_key_file_set_string(entry.get(), kEntryGroup, "Name", DisplayName(name).c_str());
     g_key_file_set_string(entry.get(), kEntryGroup, "Exec", QuoteExecArgument(target).c_str());
     if (!iconPath.empty()) g_key_file_set_string(entry.get(), kEntryGroup, "Icon", iconPath.c_str());
+    const std::string windowClass = DisplayName(target.substr(target.rfind('/') + 1));
+    if (!windowClass.empty()) g_key_file_set_string(entry.get(), kEntryGroup, "StartupWMClass", windowClass.c_str());
     // Desktops start only entries that may be executed.
     return SaveEntry(entry.get(), shortcutPath, 0755);
+}
+
+std::string GtkSystem::ShortcutIconPath(const std::string& name) {
+    if (m_iconFolder.empty() || !IsPlainFileName(name)) return {};
+    if (g_mkdir_with_parents(m_iconFolder.c_str(), 0700) != 0) return {};
+    return m_iconFolder + "/" + name + ".png";
 }
 
 void GtkSystem::ShellOpen(const std::string& url) {
@@ -249,6 +259,14 @@ bool GtkSystem::RemoveAutostart(const std::string& name) {
     if (!IsPlainFileName(name)) return false;
     const std::string path = m_autostartFolder + "/" + name + ".desktop";
     return g_unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool GtkSystem::AutostartTarget(const std::string& name, std::string& target) {
+    if (!IsPlainFileName(name)) return false;
+    const std::string path = m_autostartFolder + "/" + name + ".desktop";
+    if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return false;
+    if (!ResolveShortcut(path, target)) target.clear();
+    return true;
 }
 
 void GtkSystem::ClearUrlCache() {

@@ -10,13 +10,16 @@ namespace platform::gtk {
 // Process, shell and desktop services of a Linux desktop (XDG).
 //
 // Shortcuts are desktop entries: CreateShortcut writes a Type=Application
-// entry whose Exec= is the quoted target (mode 0755); ResolveShortcut gives
-// the first word of Exec=, unquoted by the desktop-entry rules. Autostart is
+// entry whose Exec= is the quoted target (mode 0755) and whose StartupWMClass
+// is the target's file name (the class GtkPlatform gives the windows);
+// ResolveShortcut gives the first word of Exec=, unquoted by the desktop-entry
+// rules. A shortcut's picture is <iconFolder>/<name>.png. Autostart is
 // an entry <name>.desktop in the user's autostart folder.
 class GtkSystem : public platform::System {
 public:
     // autostartFolder: where SetAutostart writes; empty: the user's XDG one.
-    explicit GtkSystem(std::string autostartFolder = std::string());
+    // iconFolder: where shortcut pictures go; empty: shortcuts have none.
+    explicit GtkSystem(std::string autostartFolder = std::string(), std::string iconFolder = std::string());
 
     bool StartNetworking() override;
     std::string ModulePath() override;
@@ -25,8 +28,9 @@ public:
 
     std::string ShortcutExtension() const override { return ".desktop"; }
     bool ResolveShortcut(const std::string& shortcutPath, std::string& target) override;
-    bool CreateShortcut(const std::string& target, const std::string& shortcutPath,
-                        const std::string& iconPath) override;
+    bool CreateShortcut(const std::string& target, const std::string& shortcutPath, const std::string& iconPath,
+                        const std::string& title) override;
+    std::string ShortcutIconPath(const std::string& name) override;
 
     void ShellOpen(const std::string& url) override;
     // No shell: program and arguments go to exec as they are. The child runs in
@@ -42,6 +46,7 @@ public:
     bool SetAutostart(const std::string& name, const std::string& commandLine) override;
     // An entry that is not there counts as removed.
     bool RemoveAutostart(const std::string& name) override;
+    bool AutostartTarget(const std::string& name, std::string& target) override;
     // Disk and memory cache of the default web context, cleared before return
     // when called on the user-interface thread (queued to it otherwise).
     void ClearUrlCache() override;
@@ -59,6 +64,7 @@ public:
 
 private:
     std::string m_autostartFolder;
+    std::string m_iconFolder;
     WorkerThreads m_workers;
 };
 

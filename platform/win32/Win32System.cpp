@@ -6,6 +6,7 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -139,7 +140,7 @@ bool Win32System::ResolveShortcut(const std::string& shortcutPath, std::string& 
 }
 
 bool Win32System::CreateShortcut(const std::string& target, const std::string& shortcutPath,
-                                 const std::string& iconPath) {
+                                 const std::string& iconPath, const std::string& title) {
     ComScope com;
     if (!com.Ok()) return false;
     ComPtr<IShellLinkA> link;
@@ -148,6 +149,10 @@ bool Win32System::CreateShortcut(const std::string& target, const std::string& s
         return false;
     }
     link->SetPath(target.c_str());
+    if (!title.empty()) {
+        const std::string description = WideToAnsi(Utf8ToWide(title));
+        if (!description.empty()) link->SetDescription(description.c_str());
+    }
     if (!iconPath.empty()) link->SetIconLocation(iconPath.c_str(), 0);
     ComPtr<IPersistFile> file = link.As<IPersistFile>(IID_IPersistFile);
     const std::wstring widePath = AnsiToWide(shortcutPath);
@@ -207,6 +212,30 @@ bool Win32System::RemoveAutostart(const std::string& name) {
     RegistryKey owner(key);
     const LONG result = ::RegDeleteValueA(key, name.c_str());
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+bool Win32System::AutostartTarget(const std::string& name, std::string& target) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    RegistryKey owner(key);
+    DWORD type = 0;
+    DWORD size = 0;
+    if (::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+    target.clear();
+    std::string command(size, '\0');
+    if (type != REG_SZ || size == 0 ||
+        ::RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&command[0]), &size) !=
+            ERROR_SUCCESS) {
+        return true;  // there, but not a command this program wrote
+    }
+    command.resize(std::min<std::size_t>(size, command.find('\0')));
+    if (!command.empty() && command.front() == '"') {
+        const std::size_t close = command.find('"', 1);
+        if (close != std::string::npos) target = command.substr(1, close - 1);
+    } else {
+        target = command.substr(0, command.find(' '));
+    }
+    return true;
 }
 
 void Win32System::ClearUrlCache() {

@@ -19,8 +19,11 @@ public:
     std::uint32_t TickCount() override;
     std::string ShortcutExtension() const override { return ".lnk"; }
     bool ResolveShortcut(const std::string& shortcutPath, std::string& target) override;
-    bool CreateShortcut(const std::string& target, const std::string& shortcutPath,
-                        const std::string& iconPath) override;
+    // The title is the link's description; the desktop shows the file's name.
+    bool CreateShortcut(const std::string& target, const std::string& shortcutPath, const std::string& iconPath,
+                        const std::string& title) override;
+    // A link shows its target's own icon.
+    std::string ShortcutIconPath(const std::string&) override { return {}; }
     void ShellOpen(const std::string& url) override;
     bool StartProcess(const ProcessSpec& spec) override;
     [[noreturn]] void ExitProcess(int code) override;
@@ -30,6 +33,8 @@ public:
     void StopWorkers() { m_workers.Stop(); }
     bool SetAutostart(const std::string& name, const std::string& commandLine) override;
     bool RemoveAutostart(const std::string& name) override;
+    // The Run value's program: its first word, unquoted when quoted.
+    bool AutostartTarget(const std::string& name, std::string& target) override;
     void ClearUrlCache() override;
     ReplacementStyle Replacement() const override;
     // Authenticode signatures live inside the executable.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "skin/GameIdentity.h"
+
 #include "fake/FakePlatform.h"
 
 namespace {
@@ -9,6 +11,11 @@ namespace {
 const std::string kDesktop = "C:\\Users\\player\\Desktop";
 const std::string kProgram = "C:\\Games\\Demo\\Launcher.exe";
 const std::string kOurShortcut = kDesktop + "\\QuillonVelmora.lnk";
+const std::vector<std::string> kNames = IdentityNames(kShortcutBaseName, "Demo", kProgram);
+
+void Ensure(fake::FakePlatform& fake, const ShortcutLook& look = {}) {
+    EnsureDesktopShortcut(fake.system, fake.files, kProgram, kNames, look);
+}
 
 void AddShortcut(fake::FakePlatform& fake, const std::string& name, const std::string& target, bool broken = false) {
     const std::string path = kDesktop + "\\" + name;
@@ -36,12 +43,67 @@ TEST(DesktopShortcut, WritesOneWhenNoneOnTheDesktopPointsAtTheProgram) {
     for (const Case& c : cases) {
         fake::FakePlatform fake;
         for (const auto& [name, target, broken] : c.shortcuts) ::AddShortcut(fake, name, target, broken);
-        EnsureDesktopShortcut(fake.system, fake.files, kProgram);
+        Ensure(fake);
         EXPECT_EQ(fake.system.createdShortcuts.size(), c.written ? 1u : 0u) << c.what;
         if (c.written && !fake.system.createdShortcuts.empty()) {
             EXPECT_EQ(fake.system.createdShortcuts[0], std::make_pair(kProgram, kOurShortcut)) << c.what;
         }
     }
+}
+
+// A second game finds the fixed name taken by the first: it takes its title,
+// and the first game's shortcut stays as it was.
+TEST(DesktopShortcut, NeverOverwritesAnotherProgramsShortcut) {
+    struct Case { const char* what; std::vector<std::string> taken; const char* written; };
+    const Case cases[] = {
+        {"fixed name free", {}, "QuillonVelmora.lnk"},
+        {"fixed name taken", {"QuillonVelmora.lnk"}, "Demo.lnk"},
+        {"title taken too", {"QuillonVelmora.lnk", "Demo.lnk"}, "Demo 2.lnk"},
+        {"an unreadable file counts as taken", {"QuillonVelmora.lnk!"}, "Demo.lnk"},
+        {"every name taken", kNames, nullptr},
+    };
+    for (const Case& c : cases) {
+        fake::FakePlatform fake;
+        for (std::string name : c.taken) {
+            const bool broken = name.back() == '!';
+            if (broken) name.pop_back();
+            if (name.find('.') == std::string::npos) name += ".lnk";
+            ::AddShortcut(fake, name, "C:\\Games\\Other\\Launcher.exe", broken);
+        }
+        Ensure(fake);
+        if (!c.written) {
+            EXPECT_TRUE(fake.system.createdShortcuts.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(fake.system.createdShortcuts.size(), 1u) << c.what;
+        EXPECT_EQ(fake.system.createdShortcuts[0], std::make_pair(kProgram, kDesktop + "\\" + c.written)) << c.what;
+        for (const std::string& name : c.taken) {
+            if (name.back() == '!') continue;
+            const std::string path = kDesktop + "\\" + name + (name.find('.') == std::string::npos ? ".lnk" : "");
+            EXPECT_EQ(fake.system.shortcuts[path], "C:\\Games\\Other\\Launcher.exe") << c.what;
+        }
+    }
+}
+
+TEST_F(DesktopShortcutTest, ANewShortcutCarriesTheTitleAndThePictureWhereWanted) {
+    const ShortcutLook look{"Demo game", {0x89, 'P', 'N', 'G'}};
+    Ensure(fake, look);
+    EXPECT_EQ(fake.system.shortcutLooks[kOurShortcut], std::make_pair(std::string(), std::string("Demo game")));
+
+    fake::FakePlatform withPictures;
+    withPictures.system.iconFolder = "C:\\Settings";
+    Ensure(withPictures, look);
+    const std::string icon = "C:\\Settings\\QuillonVelmora.png";
+    EXPECT_EQ(withPictures.system.shortcutLooks[kOurShortcut].first, icon);
+    EXPECT_EQ(withPictures.files.Get(icon), "\x89PNG");
+
+    // A picture that cannot be written leaves the shortcut without one.
+    fake::FakePlatform unwritable;
+    unwritable.system.iconFolder = "C:\\Settings";
+    unwritable.files.uncreatable.insert(icon);
+    Ensure(unwritable, look);
+    ASSERT_EQ(unwritable.system.createdShortcuts.size(), 1u);
+    EXPECT_EQ(unwritable.system.shortcutLooks[kOurShortcut].first, "");
 }
 
 TEST_F(DesktopShortcutTest, GivesUpAfter1001Shortcuts) {
@@ -56,7 +118,7 @@ TEST_F(DesktopShortcutTest, GivesUpAfter1001Shortcuts) {
 
 TEST_F(DesktopShortcutTest, NothingHappensWhenTheDesktopIsTheCurrentDirectory) {
     fake.files.currentDirectory = kDesktop;
-    EnsureDesktopShortcut(fake.system, fake.files, kProgram);
+    Ensure(fake);
     EXPECT_EQ(fake.system.resolveCalls, 0);
     EXPECT_TRUE(fake.system.createdShortcuts.empty());
 }

@@ -1,4 +1,5 @@
 #include "app/LauncherApp.h"
+#include "app/VersionText.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,8 @@ TEST_F(LauncherAppTest, StartupFailuresEndTheProgramWithTheirMessage) {
         }
         EXPECT_TRUE(t.fake.ui.modalRuns.empty()) << c.what;
         EXPECT_TRUE(t.gameUrls.empty()) << c.what;
+        EXPECT_TRUE(t.app->StartupFailed()) << c.what;
+        EXPECT_EQ(t.app->StartupFailure(), c.messages.empty() ? "" : c.messages.front()) << c.what;
     }
 }
 
@@ -293,6 +296,8 @@ TEST(LauncherAppArgumentTest, TheFirstArgumentReplacesTheLoginAddressWhenItFits)
         {{longest}, longest},
         {{longest + "y"}, kLogin},
         {{}, kLogin},
+        {{"--help"}, kLogin},
+        {{"--", "http://127.0.0.1:18765/other"}, kLogin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? std::string("none") : c.arguments.front());
@@ -302,7 +307,64 @@ TEST(LauncherAppArgumentTest, TheFirstArgumentReplacesTheLoginAddressWhenItFits)
         run.WhileLauncherRuns([&] { navigations = run.LoginArea()->navigations; });
         run.Start(c.arguments);
         EXPECT_EQ(navigations, (std::vector<std::string>{"about:blank", c.opened}));
+        EXPECT_FALSE(run.app->StartupFailed());
     }
+}
+
+// The uninstaller's call: the game's own entries go, found by their target
+// whatever their names; another program's stay; no window opens.
+TEST_F(LauncherAppTest, RemoveEntriesTakesAwayOnlyTheGamesOwn) {
+    Install(LauncherConfig(""));
+    const std::string desktop = fake.system.desktopFolder + "\\";
+    const std::string ours = fake.system.modulePath;
+    const std::string other = "C:\\Games\\Other\\Launcher.exe";
+    const std::map<std::string, std::string> shortcuts = {
+        {desktop + "QuillonVelmora.lnk", other}, {desktop + "Demo.lnk", ours}, {desktop + "Renamed.lnk", ours}};
+    for (const auto& [path, target] : shortcuts) {
+        fake.files.Put(path, "link");
+        fake.system.shortcuts[path] = target;
+    }
+    fake.system.autostart = {{"VEZIZ_MediaServer_Console", "\"" + other + "\""}, {"Demo", "\"" + ours + "\""}};
+    fake.system.iconFolder = "C:\\Settings";
+    fake.files.Put("C:\\Settings\\Demo.png", "png");
+    fake.files.Put("C:\\Settings\\QuillonVelmora.png", "png");
+
+    EXPECT_FALSE(Start({"--remove-entries"}));
+    EXPECT_TRUE(fake.files.Exists(desktop + "QuillonVelmora.lnk"));
+    EXPECT_FALSE(fake.files.Exists(desktop + "Demo.lnk"));
+    EXPECT_FALSE(fake.files.Exists(desktop + "Renamed.lnk"));
+    EXPECT_FALSE(fake.files.Exists("C:\\Settings\\Demo.png"));
+    EXPECT_TRUE(fake.files.Exists("C:\\Settings\\QuillonVelmora.png"));
+    EXPECT_EQ(fake.system.autostart, (std::map<std::string, std::string>{{"VEZIZ_MediaServer_Console", "\"" + other + "\""}}));
+    EXPECT_TRUE(fake.system.createdShortcuts.empty());
+    EXPECT_TRUE(fake.ui.modalRuns.empty());
+    EXPECT_FALSE(app->StartupFailed());
+}
+
+TEST(VersionTextTest, NamesTheClientAndTheSkinVersions) {
+    TempDir dir;
+    struct Case { const char* what; std::string program; const char* skinLine; };
+    const Case cases[] = {
+        {"skinned", dir.Write("a", MakeElf64(0x200) + MakeZip({{"config/cg.txt", LauncherConfig("version=2.5")}})),
+         "skin 2.5\n"},
+        {"skin without a version", dir.Write("b", MakeElf64(0x200) + MakeZip({{"config/cg.txt", LauncherConfig("")}})),
+         "skin unnumbered\n"},
+        {"bare client", dir.Write("c", MakeElf64(0x200)), "skin none\n"},
+        {"damaged package", dir.Write("d", MakeElf64(0x200) + "PK\x03\x04garbage"), "skin none\n"},
+        {"missing file", dir.Path() + "/missing", "skin none\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = VersionText(c.program);
+        EXPECT_EQ(text.rfind("client ", 0), 0u) << c.what;
+        const std::size_t lineEnd = text.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << c.what;
+        EXPECT_GT(lineEnd, std::string("client ").size()) << c.what;
+        EXPECT_EQ(text.substr(lineEnd + 1), c.skinLine) << c.what;
+    }
+    EXPECT_TRUE(AsksForVersion({"--version"}));
+    EXPECT_TRUE(AsksForVersion({"http://x/", "--version"}));
+    EXPECT_FALSE(AsksForVersion({"--versions"}));
+    EXPECT_FALSE(AsksForVersion({}));
 }
 
 TEST_F(LauncherAppTest, OnlyRealDocumentsRevealTheArea) {

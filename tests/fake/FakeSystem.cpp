@@ -35,6 +35,21 @@ bool FakeSystem::RemoveAutostart(const std::string& name) {
     return true;
 }
 
+// A command line of the Windows form, the quoted path, starts that path.
+bool FakeSystem::AutostartTarget(const std::string& name, std::string& target) {
+    auto it = autostart.find(name);
+    if (it == autostart.end()) return false;
+    const std::string& command = it->second;
+    target = command.size() >= 2 && command.front() == '"' && command.back() == '"'
+                 ? command.substr(1, command.size() - 2)
+                 : std::string();
+    return true;
+}
+
+std::string FakeSystem::ShortcutIconPath(const std::string& name) {
+    return iconFolder.empty() ? std::string() : iconFolder + "\\" + name + ".png";
+}
+
 bool FakeSystem::ResolveShortcut(const std::string& shortcutPath, std::string& target) {
     ++resolveCalls;
     auto it = shortcuts.find(shortcutPath);
@@ -43,8 +58,10 @@ bool FakeSystem::ResolveShortcut(const std::string& shortcutPath, std::string& t
     return true;
 }
 
-bool FakeSystem::CreateShortcut(const std::string& target, const std::string& shortcutPath, const std::string&) {
+bool FakeSystem::CreateShortcut(const std::string& target, const std::string& shortcutPath,
+                                const std::string& iconPath, const std::string& title) {
     createdShortcuts.emplace_back(target, shortcutPath);
+    shortcutLooks[shortcutPath] = {iconPath, title};
     shortcuts[shortcutPath] = target;
     return true;
 }

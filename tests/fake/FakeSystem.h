@@ -38,8 +38,9 @@ public:
     std::uint32_t TickCount() override { return tickCount; }
     std::string ShortcutExtension() const override { return ".lnk"; }
     bool ResolveShortcut(const std::string& shortcutPath, std::string& target) override;
-    bool CreateShortcut(const std::string& target, const std::string& shortcutPath,
-                        const std::string& iconPath) override;
+    bool CreateShortcut(const std::string& target, const std::string& shortcutPath, const std::string& iconPath,
+                        const std::string& title) override;
+    std::string ShortcutIconPath(const std::string& name) override;
     void ShellOpen(const std::string& url) override { shellOpened.push_back(url); }
     bool StartProcess(const platform::ProcessSpec& spec) override;
     [[noreturn]] void ExitProcess(int code) override { throw ProcessExit{code}; }
@@ -47,6 +48,7 @@ public:
     bool StopRequested() const override { return stopRequested; }
     bool SetAutostart(const std::string& name, const std::string& commandLine) override;
     bool RemoveAutostart(const std::string& name) override;
+    bool AutostartTarget(const std::string& name, std::string& target) override;
     void ClearUrlCache() override { ++cacheClears; }
     platform::ReplacementStyle Replacement() const override { return replacement; }
     std::string DetachedSignatureSuffix() const override { return signatureSuffix; }
@@ -63,6 +65,8 @@ public:
     std::map<std::string, std::string> shortcuts;   // shortcut path -> target
     std::set<std::string> brokenShortcuts;
     std::vector<std::pair<std::string, std::string>> createdShortcuts;  // (target, path)
+    std::map<std::string, std::pair<std::string, std::string>> shortcutLooks;  // path -> (icon, title)
+    std::string iconFolder;  // empty: shortcuts show the program's icon
     int resolveCalls = 0;
     std::vector<std::string> shellOpened;
     std::vector<platform::ProcessSpec> processes;

@@ -262,7 +262,7 @@ TEST_F(GameSessionTest, StartWithTheSystemFollowsTheStoredChoice) {
     const auto store = [](std::string value) {
         return [value](fake::FakePlatform& f) {
             f.registry.keys[kSettingsKey][kSettingsKey] = value;
-            f.system.autostart[kAutostart] = "old";
+            f.system.autostart[kAutostart] = "\"" + f.system.modulePath + "\"";
         };
     };
     const Case cases[] = {
@@ -276,6 +276,7 @@ TEST_F(GameSessionTest, StartWithTheSystemFollowsTheStoredChoice) {
     };
     for (const Case& c : cases) {
         GameWindowFixture t;
+        ASSERT_TRUE(t.Install());  // the entries below name the installed client
         c.stored(t.fake);
         t.Start([&](CGameDialog&) { EXPECT_EQ(t.StartCheckBox()->checked, c.checked) << c.what; });
         EXPECT_EQ(t.fake.system.autostart.count(kAutostart), c.autostart ? 1u : 0u) << c.what;
@@ -287,6 +288,28 @@ TEST_F(GameSessionTest, StartWithTheSystemFollowsTheStoredChoice) {
             key == t.fake.registry.keys.end() || !key->second.count(kSettingsKey) ? "" : key->second[kSettingsKey];
         EXPECT_EQ(stored, c.value) << c.what;
     }
+}
+
+// A second game on the machine: the fixed entry starts the first one, which
+// keeps it whatever this game's choice is.
+TEST_F(GameSessionTest, StartWithTheSystemLeavesAnotherGamesEntryAlone) {
+    const std::string other = "\"C:\\Games\\Other\\Launcher.exe\"";
+    struct Case { const char* stored; bool titleEntry; };
+    const Case cases[] = {{"1", true}, {"0", false}, {nullptr, true}};
+    for (const Case& c : cases) {
+        GameWindowFixture t;
+        ASSERT_TRUE(t.Install());
+        if (c.stored) t.fake.registry.keys[kSettingsKey][kSettingsKey] = c.stored;
+        t.fake.system.autostart[kAutostart] = other;
+        t.fake.system.autostart["Demo"] = "\"" + t.fake.system.modulePath + "\"";
+        t.Start([](CGameDialog&) {});
+        EXPECT_EQ(t.fake.system.autostart[kAutostart], other) << (c.stored ? c.stored : "first start");
+        EXPECT_EQ(t.fake.system.autostart.count("Demo"), c.titleEntry ? 1u : 0u) << (c.stored ? c.stored : "first start");
+    }
+    GameWindowFixture fresh;
+    fresh.fake.system.autostart[kAutostart] = other;
+    fresh.Start([](CGameDialog&) {});
+    EXPECT_EQ(fresh.fake.system.autostart["Demo"], "\"" + fresh.fake.system.modulePath + "\"");
 }
 
 TEST_F(GameSessionTest, TheCheckBoxRecordsTheChoiceForTheNextStart) {
@@ -304,10 +327,11 @@ TEST_F(GameSessionTest, TheCheckBoxRecordsTheChoiceForTheNextStart) {
 
     // Without a type 18 record there is no box, and the stored choice still applies.
     GameWindowFixture t;
-    t.fake.registry.keys[kSettingsKey][kSettingsKey] = "0";
-    t.fake.system.autostart[kAutostart] = "old";
     GameSkin skin;
     skin.buttons = {"type=5\r\nx=-28\r\ny=4\r\nimage=9\r\n"};
+    ASSERT_TRUE(t.Install(skin));
+    t.fake.registry.keys[kSettingsKey][kSettingsKey] = "0";
+    t.fake.system.autostart[kAutostart] = "\"" + t.fake.system.modulePath + "\"";
     t.Start([&](CGameDialog& d) {
         EXPECT_EQ(t.StartCheckBox(), nullptr);
         d.OnCommand(CGameDialog::kStartCheckBoxId);

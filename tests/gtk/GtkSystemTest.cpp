@@ -50,7 +50,7 @@ TEST_F(GtkSystemTest, ShortcutRoundTripKeepsTheTargetExactly) {
     const std::string shortcut = folder.File("QuillonVelmora.desktop");
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
-        ASSERT_TRUE(system.CreateShortcut(target, shortcut, ""));
+        ASSERT_TRUE(system.CreateShortcut(target, shortcut, "", ""));
         std::string resolved;
         ASSERT_TRUE(system.ResolveShortcut(shortcut, resolved));
         EXPECT_EQ(resolved, target);
@@ -64,9 +64,37 @@ TEST_F(GtkSystemTest, ShortcutRoundTripKeepsTheTargetExactly) {
     EXPECT_NE(text.find("\nName=QuillonVelmora\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Icon="), std::string::npos) << text;
 
-    ASSERT_TRUE(system.CreateShortcut("/opt/game/Launcher", shortcut, "/opt/game/icon.png"));
+    ASSERT_TRUE(system.CreateShortcut("/opt/game/Launcher", shortcut, "/opt/game/icon.png", ""));
     EXPECT_NE(ReadFile(shortcut).find("\nIcon=/opt/game/icon.png\n"), std::string::npos);
-    EXPECT_FALSE(system.CreateShortcut("/opt/game/Launcher", folder.File("missing/x.desktop"), ""));
+    EXPECT_FALSE(system.CreateShortcut("/opt/game/Launcher", folder.File("missing/x.desktop"), "", ""));
+}
+
+TEST_F(GtkSystemTest, ShortcutShowsTheGameTitleAndNamesTheWindowClass) {
+    const std::string shortcut = folder.File("QuillonVelmora.desktop");
+    ASSERT_TRUE(system.CreateShortcut("/opt/my game/mygame", shortcut, "", "\xE6\xBC\x94\xE7\xA4\xBA Demo"));
+    const std::string text = ReadFile(shortcut);
+    EXPECT_NE(text.find("\nName=\xE6\xBC\x94\xE7\xA4\xBA Demo\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nStartupWMClass=mygame\n"), std::string::npos) << text;
+}
+
+TEST_F(GtkSystemTest, ShortcutPicturesLiveInTheirFolderMadeOnDemand) {
+    GtkSystem withIcons{folder.File("autostart"), folder.File("settings/sub")};
+    EXPECT_EQ(withIcons.ShortcutIconPath("Demo game"), folder.File("settings/sub/Demo game.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("settings/sub")));
+    for (const std::string name : {"", "..", "a/b"}) EXPECT_EQ(withIcons.ShortcutIconPath(name), "") << name;
+    EXPECT_EQ(system.ShortcutIconPath("Demo game"), "");
+}
+
+TEST_F(GtkSystemTest, AutostartTargetTellsAbsentFromUnreadable) {
+    std::string target = "unchanged";
+    EXPECT_FALSE(system.AutostartTarget("Missing", target));
+    ASSERT_TRUE(system.SetAutostart("Game", "\"/opt/my game/Launcher\""));
+    ASSERT_TRUE(system.AutostartTarget("Game", target));
+    EXPECT_EQ(target, "/opt/my game/Launcher");
+    folder.Put("autostart/Broken.desktop", "not an entry");
+    ASSERT_TRUE(system.AutostartTarget("Broken", target));
+    EXPECT_EQ(target, "");
+    EXPECT_FALSE(system.AutostartTarget("../autostart/Game", target));
 }
 
 TEST_F(GtkSystemTest, ResolvesTheFirstWordOfExec) {

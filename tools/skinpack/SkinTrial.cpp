@@ -63,12 +63,7 @@ std::string ToolFolder() {
 }
 
 std::string DefaultClient() {
-    const fs::path build = fs::path(ToolFolder()) / ".." / "..";
-    for (const char* candidate : {"client/client", "platform/gtk/client"}) {
-        std::error_code ec;
-        if (fs::is_regular_file(build / candidate, ec)) return (build / candidate).lexically_normal().string();
-    }
-    return (build / "platform/gtk/client").lexically_normal().string();
+    return (fs::path(ToolFolder()) / ".." / ".." / "client" / "client").lexically_normal().string();
 }
 
 bool Listening(const std::string& host, int port) {
