@@ -5,19 +5,12 @@
 #include <climits>
 
 #include "platform/Geometry.h"
+#include "support/NumberedPicture.h"
 
 namespace {
 
-Picture Numbered(int width, int height) {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    for (int i = 0; i < width * height; ++i) picture.pixels.push_back(0x11000000u * (i % 15) + static_cast<unsigned>(i));
-    return picture;
-}
-
 TEST(CutSkinPicture, ExtremeSkinNumbersStayInsideTheSheet) {
-    const Picture sheet = Numbered(8, 6);
+    const Picture sheet = NumberedPicture(8, 6);
     struct Case { const char* what; GamePicEntry pic; int state; int width, height; std::uint32_t first; };
     const Case cases[] = {
         {"states stacked interval apart", {1, 0, 2, 2, 1, 3}, 1, 2, 2, sheet.At(1, 3)},
