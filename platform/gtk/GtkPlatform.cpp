@@ -2,22 +2,15 @@
 
 #include <gtk/gtk.h>
 
-namespace platform::gtk {
+#include "base/Paths.h"
 
-namespace {
-std::string FolderOf(const std::string& path) {
-    gchar* folder = g_path_get_dirname(path.c_str());
-    std::string result = folder;
-    g_free(folder);
-    return result;
-}
-}  // namespace
+namespace platform::gtk {
 
 // Shortcut pictures live beside the settings store. The windows' class is the
 // executable's file name, which the desktop entries name as StartupWMClass.
 GtkPlatform::GtkPlatform()
     : m_ui(m_text),
-      m_system(std::string(), FolderOf(GtkRegistry::DefaultPath(kConfigFolder))),
+      m_system(std::string(), FolderOf(GtkRegistry::DefaultPath(kConfigFolder), '/')),
       m_registry(GtkRegistry::DefaultPath(kConfigFolder)) {
     const std::string program = m_system.ModulePath();
     if (!program.empty()) gdk_set_program_class(program.substr(program.rfind('/') + 1).c_str());
