@@ -42,6 +42,10 @@ public:
     virtual bool StartNetworking() = 0;
     virtual std::string ModulePath() = 0;     // the running executable; any thread
     virtual std::string DesktopFolder() = 0;  // empty when unknown
+    // The per-user folder of the game called name for what it keeps about its
+    // runs, such as its log ($XDG_STATE_HOME/name, %LOCALAPPDATA%\name), made
+    // when missing; empty when it cannot be.
+    virtual std::string StateFolder(const std::string& name) = 0;
     virtual std::uint32_t TickCount() = 0;    // milliseconds since boot; any thread
 
     virtual std::string ShortcutExtension() const = 0;  // ".lnk" / ".desktop"

@@ -134,6 +134,15 @@ std::string GtkSystem::DesktopFolder() {
     return folder;
 }
 
+std::string GtkSystem::StateFolder(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return {};
+    gchar* folder = g_build_filename(g_get_user_state_dir(), name.c_str(), nullptr);
+    std::string path = folder;
+    g_free(folder);
+    if (g_mkdir_with_parents(path.c_str(), 0700) != 0) return {};
+    return path;
+}
+
 std::uint32_t GtkSystem::TickCount() {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -24,6 +24,7 @@ public:
     bool StartNetworking() override;
     std::string ModulePath() override;
     std::string DesktopFolder() override;
+    std::string StateFolder(const std::string& name) override;
     std::uint32_t TickCount() override;
 
     std::string ShortcutExtension() const override { return ".desktop"; }

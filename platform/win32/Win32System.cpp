@@ -120,6 +120,18 @@ std::string Win32System::DesktopFolder() {
     return path;
 }
 
+std::string Win32System::StateFolder(const std::string& name) {
+    if (name.empty() || name.find_first_of("\\/") != std::string::npos || name == "." || name == "..") return {};
+    char local[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                  local))) {
+        return std::string();
+    }
+    const std::string path = std::string(local) + "\\" + name;
+    if (!::CreateDirectoryA(path.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
+    return path;
+}
+
 std::uint32_t Win32System::TickCount() { return ::GetTickCount(); }
 
 bool Win32System::ResolveShortcut(const std::string& shortcutPath, std::string& target) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     bool StartNetworking() override { return networking; }
     std::string ModulePath() override { return modulePath; }
     std::string DesktopFolder() override { return desktopFolder; }
+    std::string StateFolder(const std::string& name) override {
+        if (stateFolder.empty()) return {};
+        std::error_code error;
+        std::filesystem::create_directories(stateFolder + "/" + name, error);
+        return error ? std::string() : stateFolder + "/" + name;
+    }
     std::uint32_t TickCount() override { return tickCount; }
     std::string ShortcutExtension() const override { return ".lnk"; }
     bool ResolveShortcut(const std::string& shortcutPath, std::string& target) override;
@@ -61,6 +68,7 @@ public:
     bool networking = true;
     std::string modulePath = "C:\\Games\\Demo\\Launcher.exe";
     std::string desktopFolder = "C:\\Users\\player\\Desktop";
+    std::string stateFolder;  // a real folder for tests that read the log; empty: none
     std::uint32_t tickCount = 4093125;
     std::map<std::string, std::string> shortcuts;   // shortcut path -> target
     std::set<std::string> brokenShortcuts;
