@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "app/DesktopShortcut.h"
+#include "app/VersionText.h"
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "launcher/LauncherTranslucentDlg.h"
 #include "skin/GameIdentity.h"
@@ -13,6 +15,7 @@
 
 namespace {
 constexpr const char* kNetworkFailure = "网络初始化失败";
+constexpr const char* kLogFileName = "client.log";
 // A first address of at most this many characters opens the launcher.
 constexpr std::size_t kLauncherFirstUrlLimit = 2;
 // Addresses travel in 256-byte buffers with their terminator.
@@ -24,7 +27,14 @@ void LauncherApp::MessageBoxReporter::ReportStartupFailure(const std::string& te
     m_ui.ShowMessageBox(0, text, kStartupFailureCaption, platform::MessageBoxFlag::kOk);
 }
 
+void LauncherApp::MessageBoxReporter::ReportFailingItem(const std::string& item, const std::string& why) {
+    const std::string failure = item + " " + why;
+    LogLine("start", failure);
+    if (m_firstItem.empty()) m_firstItem = failure;
+}
+
 void LauncherApp::MessageBoxReporter::Record(const std::string& text) {
+    LogLine("start", "start-up failed: " + text);
     if (m_firstFailure.empty()) m_firstFailure = text;
 }
 
@@ -40,9 +50,9 @@ LauncherApp::LauncherApp(platform::Platform& platform, GameWindowFactory gameWin
 LauncherApp::~LauncherApp() = default;
 
 bool LauncherApp::InitInstance() {
-    if (!PrepareProcess()) return false;
-    DeleteUpdateLeftovers();
-    if (!LoadSkin()) return false;
+    const bool started = StartUp();
+    OpenLog();
+    if (!started) return false;
     if (std::find(m_arguments.begin(), m_arguments.end(), kRemoveEntriesOption) != m_arguments.end()) {
         RemoveEntries();
         return false;
@@ -55,6 +65,26 @@ bool LauncherApp::InitInstance() {
 int LauncherApp::ExitInstance() {
     m_gameDialog.reset();
     return 0;
+}
+
+bool LauncherApp::StartUp() {
+    LogLine("start", "client " + ClientVersion() + " starts: " + m_platform.GetSystem().ModulePath());
+    if (!PrepareProcess()) return false;
+    DeleteUpdateLeftovers();
+    if (!LoadSkin()) return false;
+    const GlobalSettings& globals = m_skinConfig.GetGlobals();
+    LogLine("start", "skin loaded: " + m_platform.GetText().AnsiToUtf8(globals.title) + ", version " +
+                         (globals.version[0] ? globals.version : "none"));
+    return true;
+}
+
+// Named after the game once its skin is read, else after the program, so that
+// two games never share a log. The lines of the start-up so far go in first.
+void LauncherApp::OpenLog() {
+    platform::System& system = m_platform.GetSystem();
+    const std::string title = TitleAsFileName(m_platform.GetText(), m_skinConfig.GetGlobals().title);
+    const std::string folder = system.StateFolder(GameFolderName(title, system.ModulePath()));
+    if (!folder.empty()) Log::Process().Open(folder + m_platform.GetFiles().Separator() + kLogFileName);
 }
 
 bool LauncherApp::PrepareProcess() {
@@ -135,6 +165,8 @@ void LauncherApp::RunFirstWindow() {
     if (firstArgument.size() >= kMaxAddressBytes) firstArgument.clear();
     // An option ("--help") is not an address.
     if (firstArgument.rfind("--", 0) == 0) firstArgument.clear();
+    LogLine("start", firstArgument.empty() ? std::string("the launcher opens the skin's page")
+                                           : "the launcher opens " + LoggableAddress(firstArgument));
     m_launcherDialog = std::make_unique<CLauncherTranslucentDlg>(*this, std::move(*m_mainImage), firstArgument);
     m_launcherDialog->DoModal();
     if (m_gameUrl.empty()) {
@@ -148,6 +180,7 @@ void LauncherApp::RunFirstWindow() {
 
 void LauncherApp::RunGameWindow(const std::string& startUrl) {
     if (!m_gameWindowFactory) return;
+    LogLine("start", "the game window opens " + LoggableAddress(startUrl));
     // From here on an update waits for the game to end.
     m_pendingUpdate->GameStarting();
     m_gameDialog = m_gameWindowFactory(*this, startUrl);

@@ -36,6 +36,8 @@ public:
     // for it, empty when none was.
     bool StartupFailed() const { return !m_startupDone; }
     const std::string& StartupFailure() const { return m_reporter.FirstFailure(); }
+    // The first item that failed and why ("config/main1.png does not decode"); may be empty.
+    const std::string& FailingItem() const { return m_reporter.FirstItem(); }
 
     SkinConfig& GetSkinConfig() override { return m_skinConfig; }
     GameWindow* GetGameDialog() { return m_gameDialog.get(); }
@@ -51,14 +53,19 @@ private:
     public:
         explicit MessageBoxReporter(platform::Ui& ui) : m_ui(ui) {}
         void ReportStartupFailure(const std::string& text) override;
+        void ReportFailingItem(const std::string& item, const std::string& why) override;
         void Record(const std::string& text);
         const std::string& FirstFailure() const { return m_firstFailure; }
+        const std::string& FirstItem() const { return m_firstItem; }
 
     private:
         platform::Ui& m_ui;
         std::string m_firstFailure;
+        std::string m_firstItem;
     };
 
+    bool StartUp();
+    void OpenLog();
     bool PrepareProcess();
     void DeleteUpdateLeftovers();
     bool LoadSkin();

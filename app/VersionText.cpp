@@ -24,6 +24,8 @@ public:
 };
 }  // namespace
 
+std::string ClientVersion() { return CLIENT_VERSION; }
+
 bool AsksForVersion(const std::vector<std::string>& arguments) {
     return std::find(arguments.begin(), arguments.end(), "--version") != arguments.end();
 }
@@ -36,5 +38,5 @@ std::string VersionText(const std::string& programPath) {
     if (skin.OpenPackage(programPath) && skin.LoadIni("config/cg.txt") && skin.ParseConfig()) {
         skinVersion = skin.GetGlobals().version[0] ? skin.GetGlobals().version : "unnumbered";
     }
-    return std::string("client ") + CLIENT_VERSION + "\nskin " + skinVersion + "\n";
+    return "client " + ClientVersion() + "\nskin " + skinVersion + "\n";
 }

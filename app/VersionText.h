@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+// This build's version ("1.0.0").
+std::string ClientVersion();
+
 // Whether the command line asks for the versions instead of the game.
 bool AsksForVersion(const std::vector<std::string>& arguments);
 

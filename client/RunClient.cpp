@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/LauncherApp.h"
+#include "base/Log.h"
 #include "client/GameWindowFactory.h"
 
 int RunClient(platform::Platform& platform, std::vector<std::string> arguments, const ClientStartHook& onStart) {
@@ -16,6 +17,9 @@ int RunClient(platform::Platform& platform, std::vector<std::string> arguments, 
     if (app.StartupFailed()) {
         const std::string& failure = app.StartupFailure();
         std::fprintf(stderr, "client: start-up failed%s%s\n", failure.empty() ? "" : ": ", failure.c_str());
+        if (!app.FailingItem().empty()) std::fprintf(stderr, "client: %s\n", app.FailingItem().c_str());
+        const std::string& log = Log::Process().Path();
+        if (!log.empty()) std::fprintf(stderr, "client: the log is %s\n", log.c_str());
         return 1;
     }
     return status;

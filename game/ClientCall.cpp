@@ -1,11 +1,19 @@
 #include "game/ClientCall.h"
 
+#include "base/Log.h"
+#include "base/Unicode.h"
+
 void ClientCall::Invoke(const platform::ScriptCaller& caller, const std::u16string& name,
                         const std::vector<platform::ScriptValue>& arguments) {
     const int id = GetIdOfName(name);
     if (id == kUnknownName) return;
     if (!AcceptsCaller(caller)) {
-        if (m_refusalLog) m_refusalLog(caller, name);
+        if (m_refusalLog) {
+            m_refusalLog(caller, name);
+        } else {
+            LogLine("page", "refused window.external." + Utf16ToUtf8(name) + " from " +
+                                (caller.identified ? LoggableAddress(caller.url) : std::string("an unknown document")));
+        }
         return;
     }
     InvokeId(id, arguments);

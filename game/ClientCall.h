@@ -13,7 +13,7 @@
 class ClientCall : public platform::ScriptExternal {
 public:
     static constexpr int kUnknownName = -1;
-    // Told of each call refused for its caller; nothing logs them by default.
+    // Told of each call refused for its caller instead of the process log.
     using RefusalLog = std::function<void(const platform::ScriptCaller& caller, const std::u16string& name)>;
 
     // One name page script may call and the id it runs.

@@ -42,6 +42,13 @@ std::vector<std::string> IdentityNames(const std::string& fixedName, const std::
     return names;
 }
 
+std::string GameFolderName(const std::string& titleAsFileName, const std::string& programPath) {
+    std::string name = SafeFileName(titleAsFileName);
+    if (name.empty()) name = SafeFileName(ExecutableName(programPath));
+    if (name.empty() || name == "." || name == "..") name = "client";
+    return name;
+}
+
 std::string TitleAsFileName(platform::TextCodec& text, const std::string& title) {
     const std::string utf8 = text.AnsiToUtf8(title);
     return text.FileNameToUtf8(title) == utf8 ? title : utf8;

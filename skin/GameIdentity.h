@@ -18,6 +18,10 @@ inline constexpr const char* kAutostartBaseName = "VEZIZ_MediaServer_Console";
 std::vector<std::string> IdentityNames(const std::string& fixedName, const std::string& titleAsFileName,
                                        const std::string& programPath);
 
+// The name of the game's own folders (its log): the title as a safe file name,
+// else the program's name; never empty.
+std::string GameFolderName(const std::string& titleAsFileName, const std::string& programPath);
+
 // The skin's title (in the skin's code page) in the encoding of file names:
 // unchanged where the two agree (Windows), UTF-8 otherwise (Linux).
 std::string TitleAsFileName(platform::TextCodec& text, const std::string& title);

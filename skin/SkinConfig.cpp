@@ -73,6 +73,7 @@ bool SkinConfig::LoadIni(const char* itemName) {
     // A real configuration is a few kilobytes; a huge one would only cost time and memory to parse.
     const SkinPackage::ReadStatus status = m_package.ReadItem(itemName, contents, kMaxIniBytes);
     if (status == SkinPackage::ReadStatus::Missing) {
+        m_reporter.ReportFailingItem(itemName, "is missing from the skin package or too large");
         m_reporter.ReportStartupFailure(StartupMessage::kReadIniFail);
         return false;
     }
@@ -80,7 +81,10 @@ bool SkinConfig::LoadIni(const char* itemName) {
     // A damaged item cannot be loaded any more than an unreadable document.
     const bool loaded = status == SkinPackage::ReadStatus::Ok &&
         m_ini->ini.LoadData(reinterpret_cast<const char*>(contents.data()), contents.size()) >= 0;
-    if (!loaded) m_reporter.ReportStartupFailure(StartupMessage::kLoadIniFail);
+    if (!loaded) {
+        m_reporter.ReportFailingItem(itemName, "is damaged or not a settings text");
+        m_reporter.ReportStartupFailure(StartupMessage::kLoadIniFail);
+    }
     return loaded;
 }
 
@@ -241,6 +245,7 @@ bool SkinConfig::ReadPictureBytes(const char* itemName, std::vector<std::uint8_t
     if (m_package.ReadItem(itemName, bytes) == SkinPackage::ReadStatus::Missing ||
         IsOversizedPng(bytes.data(), bytes.size())) {
         bytes.clear();
+        m_reporter.ReportFailingItem(itemName, "is missing from the skin package or too large");
         m_reporter.ReportStartupFailure(StartupMessage::kReadImageFail);
         return false;
     }
@@ -250,13 +255,16 @@ bool SkinConfig::ReadPictureBytes(const char* itemName, std::vector<std::uint8_t
 bool SkinConfig::LoadImage(const char* itemName, Picture& picture) {
     picture = Picture{};
     std::vector<std::uint8_t> bytes;
-    return ReadPictureBytes(itemName, bytes) && m_decoder.Decode(bytes.data(), bytes.size(), picture);
+    if (!ReadPictureBytes(itemName, bytes)) return false;
+    if (m_decoder.Decode(bytes.data(), bytes.size(), picture)) return true;
+    m_reporter.ReportFailingItem(itemName, "does not decode");
+    return false;
 }
 
 bool SkinConfig::LoadGdiplusImage(const char* itemName, Picture& picture) {
     picture = Picture{};
     std::vector<std::uint8_t> bytes;
     if (!ReadPictureBytes(itemName, bytes)) return false;
-    m_decoder.Decode(bytes.data(), bytes.size(), picture);
+    if (!m_decoder.Decode(bytes.data(), bytes.size(), picture)) m_reporter.ReportFailingItem(itemName, "does not decode");
     return true;
 }

@@ -65,10 +65,14 @@ bool SkinPackage::OpenMapped(const std::string& path, StartupReporter& reporter)
             m_size = m_file.Size();
             return true;
         case MappedFile::Result::MappingFailed:
+            reporter.ReportFailingItem(path, "cannot be mapped");
             reporter.ReportStartupFailure(StartupMessage::kCreateMapFileFail);
             return false;
         case MappedFile::Result::OpenFailed:
+            reporter.ReportFailingItem(path, "cannot be opened");
+            return false;
         case MappedFile::Result::ViewFailed:
+            reporter.ReportFailingItem(path, "cannot be read");
             return false;
     }
     return false;
@@ -89,6 +93,7 @@ bool SkinPackage::OpenAfterImage(StartupReporter& reporter) {
     const ExecutableImage image = FindExecutableImage(m_data, m_size);
     // A damaged or foreign file has no image end to start from: nothing appended.
     if (!image.valid || image.end >= image.packageEnd) {
+        reporter.ReportFailingItem("the skin package", "is not appended to the program");
         reporter.ReportStartupFailure(StartupMessage::kNoPackage);
         return false;
     }
@@ -117,6 +122,7 @@ bool SkinPackage::OpenZip(std::uint64_t offset, std::uint64_t end, StartupReport
     m_archive = unzOpen2_64("skin package", &io);
     if (!m_archive) {
         m_stream.reset();
+        reporter.ReportFailingItem("the skin package", "does not open as a zip archive");
         reporter.ReportStartupFailure(StartupMessage::kOpenZipFail);
         return false;
     }

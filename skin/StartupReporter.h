@@ -9,6 +9,10 @@ class StartupReporter {
 public:
     virtual ~StartupReporter() = default;
     virtual void ReportStartupFailure(const std::string& textUtf8) = 0;
+    // Which item of the program or its skin failed and why ("config/main1.png",
+    // "does not decode"), for whoever supports the player; told whether or not a
+    // message follows. Nobody is told by default.
+    virtual void ReportFailingItem(const std::string& /*item*/, const std::string& /*why*/) {}
 };
 
 inline constexpr const char* kStartupFailureCaption = "启动失败";

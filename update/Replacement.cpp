@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/Log.h"
 #include "base/Paths.h"
 
 namespace {
@@ -57,7 +58,8 @@ bool RunReplacement(const std::string& downloadedPath, platform::Platform& platf
     spec.hidden = true;
     spec.idlePriority = true;
     // Whether it started or not, the program ends: nothing is gained by staying.
-    system.StartProcess(spec);
+    LogLine("update", system.StartProcess(spec) ? "the new build replaces the program" :
+                                                  "the replacement script did not start");
     system.ExitProcess(0);
     return false;  // not reached; the attribute on the virtual is not seen through the call
 }

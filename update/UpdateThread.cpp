@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "update/DownloadedBuild.h"
 #include "update/HttpDownloader.h"
@@ -12,6 +13,12 @@ namespace {
 
 void Post(const UpdateTask& task, platform::Platform& platform, unsigned outcome) {
     platform.GetUi().PostWindowMessage(task.m_notifyWnd, outcome, reinterpret_cast<std::uintptr_t>(&task));
+}
+
+// Every outcome is logged before the window hears of it.
+void Finish(const UpdateTask& task, platform::Platform& platform, unsigned outcome, const std::string& why) {
+    LogLine("update", why);
+    Post(task, platform, outcome);
 }
 
 bool HasTrust(const platform::UpdateTrust& trust) { return !trust.publisher.empty() || !trust.publicKey.empty(); }
@@ -61,23 +68,29 @@ void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
 
     const std::string versionPath = prefix + FileNameOfPath(task.m_versionUrl);
     const std::string versionUrl = BuildUpdateUrl(task.m_server, task.m_port, task.m_versionUrl);
+    LogLine("update", "checking " + LoggableAddress(versionUrl) + " for a version newer than " + task.m_version);
     if (!Download(platform, versionUrl, versionPath, kVersionFileLimits, userAgent)) {
-        return Post(task, platform, UpdateOutcome::kVersionDownloadFailed);
+        return Finish(task, platform, UpdateOutcome::kVersionDownloadFailed, "the version file did not download");
     }
 
     std::string serverVersion;
     if (!ReadVersionLine(files, versionPath, serverVersion)) {
-        return Post(task, platform, UpdateOutcome::kVersionFileUnreadable);
+        return Finish(task, platform, UpdateOutcome::kVersionFileUnreadable, "the version file cannot be read");
     }
+    const std::string versions = "the server has " + serverVersion + ", this is " + task.m_version;
     if (!IsNewerVersion(ParseVersion(serverVersion), ParseVersion(task.m_version))) {
-        return Post(task, platform, UpdateOutcome::kUpToDate);
+        return Finish(task, platform, UpdateOutcome::kUpToDate, versions + ": up to date");
     }
     // Without a trusted publisher no download could ever be installed.
-    if (!HasTrust(task.m_trust)) return Post(task, platform, UpdateOutcome::kExecutableRejected);
+    if (!HasTrust(task.m_trust)) {
+        return Finish(task, platform, UpdateOutcome::kExecutableRejected,
+                      versions + ": the skin names no trusted publisher, nothing is downloaded");
+    }
 
     const std::string exePath = prefix + FileNameOfPath(task.m_exeUrl);
     if (!DownloadExecutable(task, platform, exePath, userAgent)) {
-        return Post(task, platform, UpdateOutcome::kExecutableRejected);
+        return Finish(task, platform, UpdateOutcome::kExecutableRejected,
+                      versions + ": the new build did not download");
     }
 
     // Locked before the check and held until the process ends, so that nobody can
@@ -89,29 +102,38 @@ void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
                          system.VerifyUpdateSignature(exePath, contents, task.m_trust);
     const std::string signature = system.DetachedSignatureSuffix();
     if (!signature.empty()) files.Delete(exePath + signature);
+    const std::size_t size = contents.size();
     unsigned refusal = trusted ? 0 : UpdateOutcome::kExecutableRejected;
+    std::string why = trusted ? std::string() : "its signature is not the trusted publisher's";
     if (trusted && CheckDownloadedBuild(contents, task.m_version, platform.GetPictureDecoder()) !=
                        DownloadedBuild::Newer) {
         refusal = UpdateOutcome::kNotANewerBuild;
+        why = "its skin is unreadable or not newer";
     }
     contents = {};
     // A client on its way out installs nothing.
-    if (refusal == 0 && system.StopRequested()) refusal = UpdateOutcome::kExecutableRejected;
+    if (refusal == 0 && system.StopRequested()) {
+        refusal = UpdateOutcome::kExecutableRejected;
+        why = "the client is ending";
+    }
+    const std::string build = versions + ": the new build (" + std::to_string(size) + " bytes)";
     if (refusal != 0) {
         lock.reset();
         files.Delete(exePath);
-        return Post(task, platform, refusal);
+        return Finish(task, platform, refusal, build + " is refused: " + why);
     }
+    LogLine("update", build + " is verified and goes in when the program ends");
     PendingUpdate immediate(platform);
     PendingUpdate& pending = task.m_pending ? *task.m_pending : immediate;
     switch (pending.Offer(exePath, std::move(lock))) {
         case PendingUpdate::Offered::Waiting:
             break;
         case PendingUpdate::Offered::Refused:
+            LogLine("update", "the program was already ending; the new build is dropped");
             files.Delete(exePath);
             break;
         case PendingUpdate::Offered::ScriptFailed:
-            Post(task, platform, UpdateOutcome::kScriptNotWritten);
+            Finish(task, platform, UpdateOutcome::kScriptNotWritten, "the replacement script cannot be written");
             break;
     }
 }

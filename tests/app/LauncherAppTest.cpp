@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "base/Log.h"
 #include "browser/WebBrowserEx.h"
 #include "fake/FakePlatform.h"
 #include "launcher/LauncherStandardDlg.h"
@@ -106,22 +110,25 @@ TEST_F(LauncherAppTest, StartupFailuresEndTheProgramWithTheirMessage) {
         const char* what;
         std::function<void(LauncherHarness&)> setUp;
         std::vector<std::string> messages;
+        const char* failingItem;  // what whoever supports the player is told
     };
     const Case cases[] = {
         {"network unusable", [](LauncherHarness& t) { t.Install(LauncherConfig("")); t.fake.system.networking = false; },
-         {"网络初始化失败"}},
-        {"own file unreadable", [](LauncherHarness& t) { t.fake.system.modulePath = t.dir.Path() + "/missing"; }, {}},
+         {"网络初始化失败"}, ""},
+        {"own file unreadable", [](LauncherHarness& t) { t.fake.system.modulePath = t.dir.Path() + "/missing"; }, {},
+         "/missing cannot be opened"},
         {"nothing appended",
          [](LauncherHarness& t) { t.fake.system.modulePath = t.dir.Write("Launcher.exe", MakeElf64(0x200)); },
-         {"没有附加配置文件,请打包配置文件"}},
+         {"没有附加配置文件,请打包配置文件"}, "the skin package is not appended to the program"},
         {"no configuration", [](LauncherHarness& t) { t.Install("", {}); t.fake.system.modulePath = t.dir.Write(
              "Launcher.exe", MakeElf64(0x200) + MakeZip({{"config/main1.png", Png(4, 4, 0)}})); },
-         {"读取ini文件失败"}},
-        {"no links", [](LauncherHarness& t) { t.Install("[global]\r\nlinkCount=0\r\n"); }, {}},
-        {"no background", [](LauncherHarness& t) { t.Install(LauncherConfig(""), {}); }, {"读取图片失败"}},
+         {"读取ini文件失败"}, "config/cg.txt is missing"},
+        {"no links", [](LauncherHarness& t) { t.Install("[global]\r\nlinkCount=0\r\n"); }, {}, ""},
+        {"no background", [](LauncherHarness& t) { t.Install(LauncherConfig(""), {}); }, {"读取图片失败"},
+         "config/main1.png is missing"},
         {"background does not decode",
          [](LauncherHarness& t) { t.Install(LauncherConfig(""), {{"config/main1.png", "not a picture"}}); },
-         {"读取图片失败"}},
+         {"读取图片失败"}, "config/main1.png does not decode"},
     };
     for (const Case& c : cases) {
         LauncherHarness t;
@@ -137,7 +144,35 @@ TEST_F(LauncherAppTest, StartupFailuresEndTheProgramWithTheirMessage) {
         EXPECT_TRUE(t.gameUrls.empty()) << c.what;
         EXPECT_TRUE(t.app->StartupFailed()) << c.what;
         EXPECT_EQ(t.app->StartupFailure(), c.messages.empty() ? "" : c.messages.front()) << c.what;
+        EXPECT_NE(t.app->FailingItem().find(c.failingItem), std::string::npos) << c.what << ": " << t.app->FailingItem();
     }
+}
+
+// The log sits in the game's own state folder, named after its title, and
+// holds the start-up's steps; addresses lose what they carry.
+TEST_F(LauncherAppTest, TheLogNamesTheFailingItemAndNeverWhatAnAddressCarries) {
+    fake.files.separator = '/';
+    fake.system.stateFolder = dir.Path() + "/state";
+    const std::string logPath = dir.Path() + "/state/Demo/client.log";
+    auto logText = [&logPath] {
+        std::ifstream in(logPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    Install(LauncherConfig(""), {});
+    EXPECT_FALSE(Start());
+    std::string log = logText();
+    EXPECT_NE(log.find("[start] client " + ClientVersion() + " starts: "), std::string::npos) << log;
+    EXPECT_NE(log.find("[start] config/main1.png is missing"), std::string::npos) << log;
+    EXPECT_NE(log.find("[start] start-up failed: 读取图片失败"), std::string::npos) << log;
+
+    Install(LauncherConfig(""));
+    Start({"http://127.0.0.1:18765/enter?user=bob&sign=0123abcd#session"});
+    log = logText();
+    EXPECT_NE(log.find("[start] skin loaded: Demo, version none"), std::string::npos) << log;
+    EXPECT_NE(log.find("[start] the launcher opens http://127.0.0.1:18765/enter\n"), std::string::npos) << log;
+    for (const char* secret : {"bob", "0123abcd", "session"}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    Log::Process().Close();
 }
 
 TEST_F(LauncherAppTest, FirstUrlLongerThanTwoCharactersOpensTheGameWindowDirectly) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "base/Log.h"
 #include "fake/FakePlatform.h"
 #include "support/TestFiles.h"
 #include "update/PendingUpdate.h"
@@ -378,6 +383,48 @@ TEST_F(UpdateFixture, OnlyABuildWhoseOwnSkinIsNewerIsInstalled) {
         EXPECT_EQ(messages.messages[0].message, UpdateOutcome::kNotANewerBuild) << c.what;
         EXPECT_TRUE(p.system.processes.empty()) << c.what;
         EXPECT_TRUE(p.files.locked.empty()) << c.what;
+    }
+}
+
+// One run of the fixture, for a table of runs.
+class UpdateRun : public UpdateFixture {
+public:
+    using UpdateFixture::localVersion;
+    using UpdateFixture::platform;
+    using UpdateFixture::Run;
+    void TestBody() override {}
+};
+
+// Whoever supports the player reads in the log what the update found, with
+// its numbers.
+TEST(UpdateLog, EachOutcomeIsLoggedWithItsVersions) {
+    struct Case { const char* what; std::function<void(UpdateRun&)> setUp; std::vector<std::string> lines; };
+    const std::string size = std::to_string(kNewExe.size());
+    const Case cases[] = {
+        {"up to date", [](UpdateRun& t) { t.localVersion = "2.0"; },
+         {"[update] checking http://update.example:80/update/version.txt for a version newer than 2.0",
+          "[update] the server has 1.10, this is 2.0: up to date"}},
+        {"version file missing", [](UpdateRun& t) { t.platform.http.answers.clear(); },
+         {"[update] the version file did not download"}},
+        {"unsigned", [](UpdateRun& t) { t.platform.system.signedFiles.clear(); },
+         {"[update] the server has 1.10, this is 1.9: the new build (" + size +
+          " bytes) is refused: its signature is not the trusted publisher's"}},
+        {"installed", [](UpdateRun&) {},
+         {"[update] the server has 1.10, this is 1.9: the new build (" + size +
+              " bytes) is verified and goes in when the program ends",
+          "[update] the new build replaces the program"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        UpdateRun t;
+        c.setUp(t);
+        const std::string path = dir.Path() + "/" + c.what + ".log";
+        ASSERT_TRUE(Log::Process().Open(path));
+        t.Run();
+        Log::Process().Close();
+        std::ifstream in(path, std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& line : c.lines) EXPECT_NE(log.find(line + "\n"), std::string::npos) << c.what << "\n" << log;
     }
 }
 
