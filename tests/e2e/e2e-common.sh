@@ -79,7 +79,7 @@ e2e_finish() {
 e2e_prepare_home() {
   export HOME=$E2E_TMP/home
   export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-  export XDG_RUNTIME_DIR=$E2E_TMP/run
+  export XDG_RUNTIME_DIR=$E2E_TMP/run XDG_STATE_HOME=$HOME/.local/state
   mkdir -p "$HOME/Desktop" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications" "$XDG_CACHE_HOME" "$E2E_TMP/bin"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   echo "XDG_DESKTOP_DIR=\"\$HOME/Desktop\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
