@@ -79,11 +79,15 @@ bool LauncherApp::StartUp() {
 }
 
 // Named after the game once its skin is read, else after the program, so that
-// two games never share a log. The lines of the start-up so far go in first.
+// two games never share a log; a title the file system refuses (a code page
+// that cannot carry it) falls back to the program's name too. The lines of the
+// start-up so far go in first.
 void LauncherApp::OpenLog() {
     platform::System& system = m_platform.GetSystem();
+    const std::string program = system.ModulePath();
     const std::string title = TitleAsFileName(m_platform.GetText(), m_skinConfig.GetGlobals().title);
-    const std::string folder = system.StateFolder(GameFolderName(title, system.ModulePath()));
+    std::string folder = system.StateFolder(GameFolderName(title, program));
+    if (folder.empty()) folder = system.StateFolder(GameFolderName(std::string(), program));
     if (!folder.empty()) Log::Process().Open(folder + m_platform.GetFiles().Separator() + kLogFileName);
 }
 
