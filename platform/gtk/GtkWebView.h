@@ -43,6 +43,10 @@ std::unique_ptr<GtkWebView> CreateGtkWebView(const platform::ChildSpec& spec, pl
 // kMaxDocuments are tracked. Before-navigate reports the top document for
 // frames too (the engine does not say which frame navigates).
 //
+// A failed load of the top page (load-failed, or a 5xx answer to its main
+// resource, which is stopped) is told to the host and the engine's own error
+// page is never shown.
+//
 // window.external exists only where the host offers an external object. Its
 // calls arrive as script messages from the calling document's bridge, bounded
 // there (GtkBridgeScript.h), and reach the external object of that document's
