@@ -1,5 +1,24 @@
 #include "browser/WebBrowser.h"
 
+#include "base/Log.h"
+#include "platform/System.h"
+
+namespace {
+
+std::string FailureLogText(const platform::NavigateFailure& failure) {
+    using Kind = platform::NavigateFailure::Kind;
+    switch (failure.kind) {
+        case Kind::NoConnection: return "no connection";
+        case Kind::NameNotFound: return "name not found";
+        case Kind::TimedOut: return "time-out";
+        case Kind::ServerError: return "server error " + std::to_string(failure.httpStatus);
+        case Kind::Other: break;
+    }
+    return "other failure";
+}
+
+}  // namespace
+
 CWebBrowser::~CWebBrowser() = default;
 
 bool CWebBrowser::Create(platform::Ui& ui, platform::Window* parent, const platform::Rect& rect, int controlId,
@@ -41,12 +60,36 @@ void CWebBrowser::SetRedraw(bool on) {
     if (m_view) m_view->SetRedraw(on);
 }
 
+void CWebBrowser::EnableRetryPage(const RetryPage& page, platform::TextCodec& text) {
+    m_retryPage = std::make_unique<RetryPage>(page);
+    m_text = &text;
+}
+
 void CWebBrowser::OnBeforeNavigate(platform::DocumentId document, const std::string& url, bool& cancel) {
+    // Only the retry page's own request counts, and it never leaves: the page
+    // gets the address it failed on again, as the client kept it.
+    if (url == RetryPage::kRetryAddress && IsShowingRetryPage()) {
+        cancel = true;
+        if (m_view && m_text) m_view->Navigate(m_text->Utf8ToAnsi(m_failedUrl));
+        return;
+    }
     if (m_owner) m_owner->OnBeforeNavigate(m_controlId, document, url, cancel);
 }
 
 void CWebBrowser::OnDocumentComplete(platform::DocumentId document, const std::string& url, bool topLevel) {
+    // The retry page itself is a blank one; any other page ends it.
+    if (topLevel && url != "about:blank") m_failedUrl.clear();
     if (m_owner) m_owner->OnDocumentComplete(m_controlId, document, url, topLevel);
+}
+
+void CWebBrowser::OnNavigateError(platform::DocumentId document, const std::string& url,
+                                  const platform::NavigateFailure& failure) {
+    LogLine("page", "load failed: " + LoggableAddress(url) + " (" + FailureLogText(failure) + ")");
+    if (m_retryPage && m_view && !url.empty()) {
+        m_failedUrl = url;
+        m_view->LoadHtml(m_retryPage->Html(url, failure));
+    }
+    if (m_owner) m_owner->OnNavigateError(m_controlId, document, url, failure);
 }
 
 void CWebBrowser::DestroyWindow() { m_view.reset(); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "browser/RetryPage.h"
 #include "browser/WebBrowserEvents.h"
 #include "platform/Geometry.h"
 #include "platform/Ui.h"
@@ -32,12 +33,20 @@ public:
     // Off: nothing of the view is drawn until it is switched on again.
     void SetRedraw(bool on);
 
+    // From now on a top-level page that fails to load is replaced with page;
+    // its retry navigates to the address that failed, kept here.
+    void EnableRetryPage(const RetryPage& page, platform::TextCodec& text);
+    // Whether the retry page is up (until another page has loaded).
+    bool IsShowingRetryPage() const { return !m_failedUrl.empty(); }
+
     // Null before Create.
     platform::WebView* GetWindow() const { return m_view.get(); }
     int GetControlId() const { return m_controlId; }
 
     void OnBeforeNavigate(platform::DocumentId document, const std::string& url, bool& cancel) override;
     void OnDocumentComplete(platform::DocumentId document, const std::string& url, bool topLevel) override;
+    void OnNavigateError(platform::DocumentId document, const std::string& url,
+                         const platform::NavigateFailure& failure) override;
 
 protected:
     // Lets a derived host take the view down while its own members still live.
@@ -47,4 +56,8 @@ private:
     std::unique_ptr<platform::WebView> m_view;
     CWebBrowserEvents* m_owner = nullptr;
     int m_controlId = 0;
+    std::unique_ptr<RetryPage> m_retryPage;
+    platform::TextCodec* m_text = nullptr;
+    // The address whose load failed while the retry page is up (UTF-8).
+    std::string m_failedUrl;
 };

@@ -15,4 +15,8 @@ public:
     // A navigation is about to start; setting cancel stops it.
     virtual void OnBeforeNavigate(int /*controlId*/, platform::DocumentId, const std::string& /*url*/,
                                   bool& /*cancel*/) {}
+    // The top-level page at url could not be loaded; a browser with a retry
+    // page shows it already.
+    virtual void OnNavigateError(int /*controlId*/, platform::DocumentId, const std::string& /*url*/,
+                                 const platform::NavigateFailure& /*failure*/) {}
 };

@@ -145,6 +145,8 @@ public:
     // CWebBrowserEvents
     void OnDocumentComplete(int controlId, platform::DocumentId document, const std::string& url,
                             bool topLevel) override;
+    void OnNavigateError(int controlId, platform::DocumentId document, const std::string& url,
+                         const platform::NavigateFailure& failure) override;
 
     // State other parts of the game window read and change.
     char m_startUrl[256] = {};

@@ -112,6 +112,7 @@ bool CGameDialog::CreateBrowser() {
     m_browser->SetExternalDispatch(m_callback.get());
     m_browser->AttachUIController(false);
     m_browser->SetSilent(true);
+    m_browser->EnableRetryPage(RetryPage::FromSkin(m_skin.GetGlobals(), m_platform.GetText()), m_platform.GetText());
     m_browser->Navigate(m_startUrl);
     return true;
 }
@@ -151,4 +152,15 @@ void CGameDialog::OnDocumentComplete(int controlId, platform::DocumentId documen
         m_page.SetDocument(view, m_browser->GetDocument());
         m_browser->SetRedraw(true);
     }
+}
+
+// The retry page fills the page area meanwhile; it is no game page, so nothing
+// else a loaded game page brings (its calls, the refresh button) comes with it.
+void CGameDialog::OnNavigateError(int controlId, platform::DocumentId, const std::string&,
+                                  const platform::NavigateFailure&) {
+    if (controlId != kBrowserId || !m_browser || !m_browser->GetWindow()) return;
+    const Rect area = PageArea();
+    m_browser->SetWidth(area.Width());
+    m_browser->SetHeight(area.Height());
+    m_browser->SetRedraw(true);
 }

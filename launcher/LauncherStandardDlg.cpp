@@ -97,6 +97,8 @@ bool CLauncherStandardDlg::CreateBrowserArea(const LinkEntry& link) {
     area.Navigate("about:blank");
     area.AttachUIController(false);
     area.SetSilent(true);
+    area.EnableRetryPage(RetryPage::FromSkin(m_app.GetSkinConfig().GetGlobals(), m_app.GetPlatform().GetText()),
+                         m_app.GetPlatform().GetText());
     area.Navigate(m_startAddress[0] ? m_startAddress : link.url);
     return true;
 }
@@ -137,6 +139,16 @@ void CLauncherStandardDlg::ConfirmClose() {
 void CLauncherStandardDlg::OnDocumentComplete(int controlId, platform::DocumentId, const std::string& url, bool) {
     if (controlId != kFirstBrowserId) return;
     if (url.find("about:blank") != std::string::npos || url.find("javacript") != std::string::npos) return;
+    RevealAreas();
+}
+
+// The login page's retry page shows at once, where the page would have.
+void CLauncherStandardDlg::OnNavigateError(int controlId, platform::DocumentId, const std::string&,
+                                           const platform::NavigateFailure&) {
+    if (controlId == kFirstBrowserId) RevealAreas();
+}
+
+void CLauncherStandardDlg::RevealAreas() {
     for (const auto& browser : m_browsers) {
         browser->SetWidth(m_areaRect.Width());
         browser->SetHeight(m_areaRect.Height());

@@ -33,6 +33,8 @@ public:
                             bool topLevel) override;
     void OnBeforeNavigate(int controlId, platform::DocumentId document, const std::string& url,
                           bool& cancel) override;
+    void OnNavigateError(int controlId, platform::DocumentId document, const std::string& url,
+                         const platform::NavigateFailure& failure) override;
 
     const std::vector<std::unique_ptr<CxSkinButton>>& GetButtons() const { return m_buttons; }
     const std::vector<std::unique_ptr<CWebBrowserEx>>& GetBrowsers() const { return m_browsers; }
@@ -41,6 +43,7 @@ private:
     void StartUpdateCheck();
     bool CreateLinkButton(const LinkEntry& link, int number);
     bool CreateBrowserArea(const LinkEntry& link);
+    void RevealAreas();
     void Minimize();
     void ConfirmClose();
 

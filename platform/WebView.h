@@ -34,6 +34,13 @@ inline constexpr unsigned kTheme = 0x40000;
 inline constexpr unsigned kWindowlessSelect = 0x8000000;
 }  // namespace HostFlag
 
+// Why the top-level page could not be loaded.
+struct NavigateFailure {
+    enum class Kind { NoConnection, NameNotFound, TimedOut, ServerError, Other };
+    Kind kind = Kind::Other;
+    int httpStatus = 0;  // the server's status for ServerError (500 to 599), else 0
+};
+
 // The addresses these events carry are UTF-8, whatever the backend.
 class WebViewEvents {
 public:
@@ -44,6 +51,11 @@ public:
     virtual void OnNavigateComplete(DocumentId, const std::string& /*url*/) {}
     // A document (page or frame) has finished loading; topLevel tells which.
     virtual void OnDocumentComplete(DocumentId, const std::string& /*url*/, bool /*topLevel*/) {}
+    // The top-level page at url could not be loaded: no connection, no such
+    // host, no answer in time, or a server error (5xx). The engine's own error
+    // page is never shown; the view keeps what it showed. A navigation
+    // replaced or cancelled before it finished is no failure.
+    virtual void OnNavigateError(DocumentId, const std::string& /*url*/, const NavigateFailure& /*failure*/) {}
 };
 
 // Outcome of calling a page function.
@@ -58,6 +70,9 @@ struct ScriptCallResult {
 class WebView : public Window {
 public:
     virtual void Navigate(const std::string& url) = 0;
+    // Shows a page made by the host from html (UTF-8) as a new top-level
+    // document whose address is "about:blank", whatever failed before it.
+    virtual void LoadHtml(const std::string& html) = 0;
     // The page area's size; 0 x 0 shows nothing of the page.
     virtual void SetPageWidth(int width) = 0;
     virtual void SetPageHeight(int height) = 0;

@@ -161,6 +161,7 @@ GtkWebView::GtkWebView(GtkWidget* container, const platform::ChildSpec& spec, pl
     }
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(m_view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
     g_signal_connect(m_view, "context-menu", G_CALLBACK(OnContextMenu), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
@@ -229,6 +230,11 @@ void GtkWebView::SetFocus() { gtk_widget_grab_focus(GTK_WIDGET(m_view)); }
 void GtkWebView::Navigate(const std::string& url) {
     SyncExternalScript();
     webkit_web_view_load_uri(m_view, m_codec.AnsiToUtf8(url).c_str());
+}
+
+void GtkWebView::LoadHtml(const std::string& html) {
+    SyncExternalScript();
+    webkit_web_view_load_html(m_view, html.c_str(), "about:blank");
 }
 
 void GtkWebView::SetDefaultUiHandler(platform::DocHostUiHandler* handler) {
@@ -572,10 +578,11 @@ gboolean GtkWebView::OnScriptMessage(WebKitUserContentManager*, JSCValue* messag
 
 gboolean GtkWebView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer data) {
+    auto* self = static_cast<GtkWebView*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return self->RefuseServerError(decision);
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
     }
-    auto* self = static_cast<GtkWebView*>(data);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -616,6 +623,65 @@ void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
         default:
             break;
     }
+}
+
+bool GtkWebView::RefuseServerError(WebKitPolicyDecision* decision) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
+    WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+    const guint status = answer ? webkit_uri_response_get_status_code(answer) : 0;
+    if (status < 500 || status > 599) return false;
+    const gchar* uri = webkit_uri_response_get_uri(answer);
+    const std::string url = uri ? uri : "";
+    // The load ends as interrupted by policy, which the failure handler passes over.
+    webkit_policy_decision_ignore(decision);
+    platform::NavigateFailure failure;
+    failure.kind = platform::NavigateFailure::Kind::ServerError;
+    failure.httpStatus = static_cast<int>(status);
+    m_events.OnNavigateError(m_top, url, failure);
+    return true;
+}
+
+bool GtkWebView::FailureOf(const GError* error, platform::NavigateFailure& failure) {
+    using Kind = platform::NavigateFailure::Kind;
+    failure = platform::NavigateFailure{};
+    if (!error) return false;
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_PLUGIN_ERROR) {
+        return false;
+    }
+    if (error->domain == G_RESOLVER_ERROR) {
+        failure.kind = Kind::NameNotFound;
+    } else if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+            case G_IO_ERROR_CONNECTION_REFUSED:
+            case G_IO_ERROR_HOST_UNREACHABLE:
+            case G_IO_ERROR_NETWORK_UNREACHABLE:
+            case G_IO_ERROR_CONNECTION_CLOSED:
+            case G_IO_ERROR_NOT_CONNECTED:
+                failure.kind = Kind::NoConnection;
+                break;
+            case G_IO_ERROR_HOST_NOT_FOUND:
+                failure.kind = Kind::NameNotFound;
+                break;
+            case G_IO_ERROR_TIMED_OUT:
+                failure.kind = Kind::TimedOut;
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+gboolean GtkWebView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+    platform::NavigateFailure failure;
+    if (FailureOf(error, failure)) {
+        auto* self = static_cast<GtkWebView*>(data);
+        self->m_events.OnNavigateError(self->m_top, uri ? uri : "", failure);
+    }
+    // Never the engine's own error page, whatever the failure.
+    return TRUE;
 }
 
 gboolean GtkWebView::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {

@@ -43,6 +43,10 @@ std::unique_ptr<GtkWebView> CreateGtkWebView(const platform::ChildSpec& spec, pl
 // kMaxDocuments are tracked. Before-navigate reports the top document for
 // frames too (the engine does not say which frame navigates).
 //
+// A failed load of the top page (load-failed, or a 5xx answer to its main
+// resource, which is stopped) is told to the host and the engine's own error
+// page is never shown.
+//
 // window.external exists only where the host offers an external object. Its
 // calls arrive as script messages from the calling document's bridge, bounded
 // there (GtkBridgeScript.h), and reach the external object of that document's
@@ -89,6 +93,7 @@ public:
 
     // WebView
     void Navigate(const std::string& url) override;
+    void LoadHtml(const std::string& html) override;
     void SetPageWidth(int width) override;
     void SetPageHeight(int height) override;
     void SetSilent(bool silent) override { m_silent = silent; }
@@ -98,6 +103,10 @@ public:
                                             const std::vector<std::string>& arguments) override;
     bool HasScript(platform::DocumentId document) const override;
     void SetDefaultUiHandler(platform::DocHostUiHandler* handler) override;
+
+    // What a failed load of the top page was, by the engine's error; false for
+    // loads that were cancelled or stopped on purpose, which are no failure.
+    static bool FailureOf(const GError* error, platform::NavigateFailure& failure);
 
     // The documents the host keeps track of (page and frames).
     std::size_t TrackedDocuments() const { return m_documents.size(); }
@@ -120,6 +129,9 @@ private:
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
+    // A server error as the answer to the top page: stopped, and told as a failure.
+    bool RefuseServerError(WebKitPolicyDecision* decision);
     static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
     static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
     static gboolean OnScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

@@ -2,6 +2,7 @@
 
 #include <exdispid.h>
 #include <mshtml.h>
+#include <urlmon.h>
 
 #include <algorithm>
 
@@ -308,7 +309,8 @@ HRESULT WebBrowserSite::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
 HRESULT WebBrowserSite::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                                UINT*) {
     if (result) ::VariantInit(result);
-    if (id != DISPID_BEFORENAVIGATE2 && id != DISPID_NAVIGATECOMPLETE2 && id != DISPID_DOCUMENTCOMPLETE) {
+    if (id != DISPID_BEFORENAVIGATE2 && id != DISPID_NAVIGATECOMPLETE2 && id != DISPID_DOCUMENTCOMPLETE &&
+        id != DISPID_NAVIGATEERROR) {
         return DISP_E_MEMBERNOTFOUND;  // other events, and ambient properties we do not set
     }
     if (!params || !params->rgvarg) return E_INVALIDARG;
@@ -317,6 +319,8 @@ HRESULT WebBrowserSite::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params
     AddRef();
     if (id == DISPID_BEFORENAVIGATE2) {
         OnBeforeNavigate(*params);
+    } else if (id == DISPID_NAVIGATEERROR) {
+        OnNavigateError(*params);
     } else {
         OnFrameEvent(id, *params);
     }
@@ -353,8 +357,83 @@ void WebBrowserSite::OnFrameEvent(DISPID id, DISPPARAMS& params) {
         m_events->OnNavigateComplete(document, url);
         return;
     }
+    if (topLevel && !m_pendingHtml.empty() && url == "about:blank") WritePendingHtml();
     const platform::DocumentId document = IdForFrame(frame, true);
     m_events->OnDocumentComplete(document, url, topLevel);
+}
+
+// NavigateError(pDisp, URL, TargetFrameName, StatusCode, Cancel): the top
+// page's failures are told, and the control's own error page is cancelled.
+void WebBrowserSite::OnNavigateError(DISPPARAMS& params) {
+    if (!m_events || params.cArgs < 5) return;
+    IDispatch* frame = DispatchArgument(params.rgvarg[4]);
+    if (!frame || !IsTopLevel(frame)) return;
+    const VARIANT* status = &params.rgvarg[1];
+    if (V_VT(status) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(status)) status = V_VARIANTREF(status);
+    if (V_VT(status) != VT_I4) return;
+    platform::NavigateFailure failure;
+    if (!FailureOf(V_I4(status), failure)) return;
+    VARIANT& cancelArgument = params.rgvarg[0];
+    if (V_VT(&cancelArgument) == (VT_BYREF | VT_BOOL) && V_BOOLREF(&cancelArgument)) {
+        *V_BOOLREF(&cancelArgument) = VARIANT_TRUE;
+    }
+    m_events->OnNavigateError(IdForFrame(m_browser.Get(), false), UrlArgument(params.rgvarg[3]), failure);
+}
+
+bool WebBrowserSite::FailureOf(long status, platform::NavigateFailure& failure) {
+    using Kind = platform::NavigateFailure::Kind;
+    failure = platform::NavigateFailure{};
+    if (status >= 0) {
+        if (status < 500 || status > 599) return false;
+        failure.kind = Kind::ServerError;
+        failure.httpStatus = static_cast<int>(status);
+        return true;
+    }
+    switch (static_cast<HRESULT>(status)) {
+        case INET_E_CANNOT_CONNECT:
+        case INET_E_NO_SESSION:
+            failure.kind = Kind::NoConnection;
+            break;
+        case INET_E_RESOURCE_NOT_FOUND:
+            failure.kind = Kind::NameNotFound;
+            break;
+        case INET_E_CONNECTION_TIMEOUT:
+            failure.kind = Kind::TimedOut;
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void WebBrowserSite::LoadHtml(const std::string& html) {
+    if (!m_browser) return;
+    m_pendingHtml = html.empty() ? std::string(" ") : html;
+    BSTR address = ::SysAllocString(L"about:blank");
+    VARIANT absent;
+    ::VariantInit(&absent);
+    m_browser->Navigate(address, &absent, &absent, &absent, &absent);
+    ::SysFreeString(address);
+}
+
+void WebBrowserSite::WritePendingHtml() {
+    const std::wstring wide = Utf8ToWide(m_pendingHtml);
+    m_pendingHtml.clear();
+    ComPtr<IDispatch> dispatch;
+    if (!m_browser || FAILED(m_browser->get_Document(dispatch.Out())) || !dispatch) return;
+    ComPtr<IHTMLDocument2> document = dispatch.As<IHTMLDocument2>(IID_IHTMLDocument2);
+    if (!document) return;
+    SAFEARRAY* lines = ::SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    if (!lines) return;
+    VARIANT* line = nullptr;
+    if (SUCCEEDED(::SafeArrayAccessData(lines, reinterpret_cast<void**>(&line)))) {
+        V_VT(line) = VT_BSTR;
+        V_BSTR(line) = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+        ::SafeArrayUnaccessData(lines);
+        document->write(lines);
+        document->close();
+    }
+    ::SafeArrayDestroy(lines);  // frees the BSTR with it
 }
 
 bool WebBrowserSite::IsTopLevel(IDispatch* frame) {

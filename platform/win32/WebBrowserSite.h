@@ -36,6 +36,12 @@ public:
     void Close();
 
     IWebBrowser2* Browser() const { return m_browser.Get(); }
+    // Shows html (UTF-8) as the page: written into a fresh "about:blank" once
+    // that has loaded.
+    void LoadHtml(const std::string& html);
+    // What a NavigateError status is: an INET_E_ code or an HTTP status. False
+    // for what is no failure of the platform (an HTTP status below 500).
+    static bool FailureOf(long status, platform::NavigateFailure& failure);
     void Resize(int width, int height);
     bool TranslateKey(MSG& message);
     // Gives the keyboard to the page: UI-activates the control inside the host.
@@ -100,6 +106,8 @@ private:
     bool IsTopLevel(IDispatch* frame);
     void OnBeforeNavigate(DISPPARAMS& params);
     void OnFrameEvent(DISPID id, DISPPARAMS& params);
+    void OnNavigateError(DISPPARAMS& params);
+    void WritePendingHtml();
 
     ComRefCount m_refs;
     HWND m_host;
@@ -110,6 +118,7 @@ private:
     ComPtr<IOleInPlaceActiveObject> m_activeObject;
     DWORD m_cookie = 0;
     std::map<platform::DocumentId, Document> m_documents;
+    std::string m_pendingHtml;
     platform::DocumentId m_lastDocument = platform::kNoDocument;
     // One adapter per handler and document, so window.external knows its caller.
     std::map<std::pair<platform::DocHostUiHandler*, platform::DocumentId>, DocHostUiAdapter*> m_handlers;

@@ -38,6 +38,10 @@ void Win32WebView::Navigate(const std::string& url) {
     ::SysFreeString(address);
 }
 
+void Win32WebView::LoadHtml(const std::string& html) {
+    if (m_site) m_site->LoadHtml(html);
+}
+
 // The control's own area inside the view, as the control's Width and Height
 // properties set it.
 void Win32WebView::SetPageWidth(int width) {

@@ -22,6 +22,7 @@ public:
     bool Create(const platform::ChildSpec& spec, HWND parent);
 
     void Navigate(const std::string& url) override;
+    void LoadHtml(const std::string& html) override;
     void SetPageWidth(int width) override;
     void SetPageHeight(int height) override;
     void SetSilent(bool silent) override;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "base/Log.h"
+#include "browser/RetryPage.h"
 #include "browser/WebBrowserEx.h"
 #include "fake/FakePlatform.h"
 #include "launcher/LauncherStandardDlg.h"
@@ -414,6 +415,41 @@ TEST_F(LauncherAppTest, OnlyRealDocumentsRevealTheArea) {
     });
     Start();
     EXPECT_EQ(widths, (std::vector<int>{0, 0, 300}));
+}
+
+// The platform is down at start: the login area shows the retry page at once,
+// and once the platform is back its retry brings the login page, which hands
+// the game over as usual.
+TEST_F(LauncherAppTest, AFailedLoginPageShowsTheRetryPageUntilThePlatformIsBack) {
+    Install(LauncherConfig("titleColor=11198975"));
+    const std::string game = "http://127.0.0.1:18765/game/enter?skey=3";
+    WhileLauncherRuns([&] {
+        FakeWebView* area = LoginArea();
+        platform::NavigateFailure failure;
+        failure.kind = platform::NavigateFailure::Kind::NoConnection;
+        area->FireNavigateError(kLogin, failure);
+        ASSERT_EQ(area->htmlPages.size(), 1u);
+        EXPECT_NE(area->htmlPages[0].find("127.0.0.1:18765：无法建立连接"), std::string::npos);
+        EXPECT_NE(area->htmlPages[0].find("color:#FFE1AA"), std::string::npos);
+        EXPECT_EQ(area->pageWidth, 300);
+        EXPECT_EQ(area->pageHeight, 200);
+        EXPECT_TRUE(area->redraw);
+        area->LoadPage("about:blank");
+
+        // Still down: the retry fails again and the page comes again.
+        EXPECT_TRUE(area->FireBeforeNavigate(RetryPage::kRetryAddress));
+        EXPECT_EQ(area->navigations.back(), kLogin);
+        area->FireNavigateError(kLogin, failure);
+        EXPECT_EQ(area->htmlPages.size(), 2u);
+        area->LoadPage("about:blank");
+
+        EXPECT_TRUE(area->FireBeforeNavigate(RetryPage::kRetryAddress));
+        EXPECT_EQ(area->navigations.back(), kLogin);
+        area->LoadPage(kLogin);
+        EXPECT_EQ(area->LoadPage(game), platform::kNoDocument);
+    });
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(gameUrls, std::vector<std::string>{game});
 }
 
 TEST_F(LauncherAppTest, AnEmptyMarkerHandsOverTheFirstNavigation) {

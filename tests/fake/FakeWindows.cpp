@@ -119,6 +119,10 @@ bool FakeWebView::FireBeforeNavigate(const std::string& url, platform::DocumentI
     return cancel;
 }
 
+void FakeWebView::FireNavigateError(const std::string& url, platform::NavigateFailure failure) {
+    webEvents.OnNavigateError(topDocument, url, failure);
+}
+
 platform::DocumentId FakeWebView::Load(const std::string& url, bool topLevel, bool opaqueOrigin) {
     if (FireBeforeNavigate(url)) return platform::kNoDocument;
     const platform::DocumentId document = m_nextDocument++;

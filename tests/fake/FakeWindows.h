@@ -132,6 +132,8 @@ public:
                 const platform::Rect& rect, bool visible);
 
     void Navigate(const std::string& url) override { navigations.push_back(url); }
+    // Kept, not shown: a test loads "about:blank" with LoadPage to show it.
+    void LoadHtml(const std::string& html) override { htmlPages.push_back(html); }
     void SetPageWidth(int width) override { pageWidth = width; }
     void SetPageHeight(int height) override { pageHeight = height; }
     void SetSilent(bool value) override { silent = value; }
@@ -143,6 +145,8 @@ public:
 
     // Test controls. BeforeNavigate returns whether the host cancelled.
     bool FireBeforeNavigate(const std::string& url, platform::DocumentId frame = platform::kNoDocument);
+    // The top-level page at url failed to load.
+    void FireNavigateError(const std::string& url, platform::NavigateFailure failure);
     // Navigates (unless cancelled), creates the document and completes it.
     platform::DocumentId LoadPage(const std::string& url);
     platform::DocumentId LoadFrame(const std::string& url);
@@ -161,6 +165,7 @@ public:
     };
     platform::WebViewEvents& webEvents;
     std::vector<std::string> navigations;
+    std::vector<std::string> htmlPages;
     int pageWidth = -1;
     int pageHeight = -1;
     bool silent = false;

@@ -134,6 +134,7 @@ TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
          false},
         {"top-level page on another host", Where::GamePage, "http://elsewhere.example/?x=.velmoraquillon.com", false},
         {"user name trick", Where::GamePage, "http://velmoraquillon.com@evil.example/", false},
+        {"the local retry page of a game page that failed", Where::GamePage, "about:blank", false},
         {"GM chat page", Where::ChatPage, kChatPage, true},
         {"GM chat page's origin, another path", Where::ChatPage, "http://127.0.0.1:18765/gm/other", true},
         {"frame of another origin in the chat page", Where::ChatFrame, "http://ads.example.org/banner.html", false},

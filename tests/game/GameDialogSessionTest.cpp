@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "browser/RetryPage.h"
 #include "fake/FakeCanvas.h"
 #include "game/Ccommon.h"
 #include "game/GameWindowFixture.h"
@@ -153,6 +154,39 @@ TEST_F(GameSessionTest, BrowserStartsHiddenWithTheClientObject) {
         EXPECT_TRUE(Button(ButtonType::Refresh)->enabled);
         (void)d;
     });
+}
+
+// The platform is down: the retry page fills the page area, but is no game
+// page; when the game page then loads, everything goes on as usual.
+TEST_F(GameSessionTest, AFailedGamePageShowsTheRetryPageUntilTheGameLoads) {
+    GameSkin skin;
+    skin.globals = "titleColor=11198975\r\n";
+    Start([&](CGameDialog& d) {
+        fake::FakeWebView* browser = Browser();
+        Button(ButtonType::Refresh)->enabled = false;
+        platform::NavigateFailure failure;
+        failure.kind = platform::NavigateFailure::Kind::NoConnection;
+        browser->FireNavigateError(kStartUrl, failure);
+        ASSERT_EQ(browser->htmlPages.size(), 1u);
+        EXPECT_NE(browser->htmlPages[0].find("color:#FFE1AA"), std::string::npos);
+        EXPECT_NE(browser->htmlPages[0].find("<title>Demo</title>"), std::string::npos);
+        EXPECT_TRUE(browser->redraw);
+        EXPECT_EQ(browser->pageWidth, 1920);
+        EXPECT_EQ(browser->pageHeight, 1040 - H(2));
+        browser->LoadPage("about:blank");
+        EXPECT_FALSE(Button(ButtonType::Refresh)->enabled);
+        EXPECT_FALSE(d.m_page.GetScriptDispatch());
+
+        // The page's retry loads the game's address again, and the game comes.
+        const std::size_t navigations = browser->navigations.size();
+        EXPECT_TRUE(browser->FireBeforeNavigate(RetryPage::kRetryAddress));
+        ASSERT_EQ(browser->navigations.size(), navigations + 1);
+        EXPECT_EQ(browser->navigations.back(), kStartUrl);
+        const platform::DocumentId game = browser->LoadPage(kStartUrl);
+        browser->DefineFunction(game, "isReady");
+        EXPECT_TRUE(d.m_page.CallScript("isReady", nullptr, nullptr));
+        EXPECT_TRUE(Button(ButtonType::Refresh)->enabled);
+    }, skin);
 }
 
 TEST_F(GameSessionTest, TheLastGameDocumentToCompleteTakesThePageCalls) {

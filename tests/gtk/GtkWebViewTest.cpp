@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <map>
 
 #include "LoopbackServer.h"
+#include "browser/RetryPage.h"
 #include "platform/gtk/GtkBridgeScript.h"
 #include "platform/gtk/GtkSystem.h"
 
@@ -135,6 +143,12 @@ public:
     void OnDocumentComplete(DocumentId document, const std::string& url, bool topLevel) override {
         events.push_back({"complete", document, url, topLevel});
     }
+    void OnNavigateError(DocumentId document, const std::string& url,
+                         const platform::NavigateFailure& failure) override {
+        events.push_back({"error", document, url, true});
+        failures.push_back(failure);
+        if (onNavigateError) onNavigateError(url);
+    }
 
     const Event* Find(const std::string& kind, const std::string& url) const {
         for (const Event& event : events) {
@@ -148,6 +162,36 @@ public:
     std::vector<std::string> cancelled;
     std::function<void(DocumentId)> install;
     std::function<void(const std::string&)> onBeforeNavigate;
+    std::function<void(const std::string&)> onNavigateError;
+    std::vector<platform::NavigateFailure> failures;
+};
+
+// A loopback port bound but never listening: a connection to it is refused,
+// and no other program can take it while this lives.
+class RefusingPort {
+public:
+    RefusingPort() {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket >= 0 && bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            m_port = ntohs(address.sin_port);
+        }
+    }
+    ~RefusingPort() {
+        if (m_socket >= 0) close(m_socket);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    int Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
 };
 
 gboolean SetFlag(gpointer flag) {
@@ -186,6 +230,14 @@ protected:
         routes.Get("/page.html", html(kPage));
         routes.Get("/frame.html", html(kFrame));
         routes.Get("/plain.html", html("<!doctype html><p>plain</p>"));
+        routes.Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            response.status = std::stoi(request.matches[1]);
+            response.set_content("<!doctype html><title>server page</title><p>status</p>", "text/html");
+        });
+        routes.Get("/slow.html", [](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            response.set_content("<!doctype html><p>slow</p>", "text/html");
+        });
         routes.Get("/holder.html", html("<!doctype html><iframe src=\"/blocked-frame.html\"></iframe>"));
         routes.Get("/selfcall.html", html("<!doctype html><script>window.external.getGsName(location.search)</script>"));
         routes.Get("/callers.html", [this](const httplib::Request&, httplib::Response& response) {
@@ -600,6 +652,123 @@ TEST_F(GtkWebViewTest, ClearingTheCacheFinishes) {
     platform::gtk::GtkSystem system;
     system.ClearUrlCache();
     Load(Url("/plain.html"));
+}
+
+using Kind = platform::NavigateFailure::Kind;
+
+// Neither the engine's error page nor the server's own page of a failure
+// commits; the host is told once, and the page it loads from the report shows.
+TEST_F(GtkWebViewTest, FailedPagesAreToldAndTheEnginesErrorPageNeverShows) {
+    RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    struct Case {
+        const char* what;
+        std::string url;
+        Kind kind;
+        int status;
+    } cases[] = {
+        {"refused connection", refusing.Url("/login"), Kind::NoConnection, 0},
+        {"server error", Url("/status/503"), Kind::ServerError, 503},
+        {"another server error", Url("/status/500"), Kind::ServerError, 500},
+    };
+    recorder.onNavigateError = [this](const std::string&) {
+        view->LoadHtml("<!doctype html><title>host page</title><script>function mine() { return 1; }</script>");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DocumentId shown = Load(Url("/plain.html"));
+        recorder.events.clear();
+        recorder.failures.clear();
+        view->Navigate(c.url);
+        ASSERT_TRUE(RunUntil([&] {
+            const Event* complete = recorder.Find("complete", "about:blank");
+            return complete && complete->topLevel;
+        }));
+        RunFor(300);
+        ASSERT_EQ(recorder.failures.size(), 1u);
+        EXPECT_EQ(recorder.failures[0].kind, c.kind);
+        EXPECT_EQ(recorder.failures[0].httpStatus, c.status);
+        const Event* error = recorder.Find("error", c.url);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->document, shown);
+        EXPECT_EQ(recorder.Find("navigated", c.url), nullptr);
+        EXPECT_EQ(recorder.Find("complete", c.url), nullptr);
+        EXPECT_STREQ(webkit_web_view_get_title(view->EngineView()), "host page");
+        EXPECT_EQ(Call(view->TopDocument(), "mine").status, Status::Ok);
+    }
+}
+
+TEST_F(GtkWebViewTest, WhatIsNoFailureOfThePlatformIsNotTold) {
+    // A client error is the page's own answer: it shows as a page.
+    Load(Url("/status/404"));
+    // A navigation the host cancels, or one a newer navigation replaces.
+    recorder.cancelled = {"blocked"};
+    view->Navigate(Url("/blocked.html"));
+    Load(Url("/plain.html"));
+    view->Navigate(Url("/slow.html"));
+    RunFor(100);
+    Load(Url("/page.html"));
+    RunFor(1800);
+    EXPECT_TRUE(recorder.failures.empty());
+    EXPECT_EQ(recorder.Find("complete", Url("/slow.html")), nullptr);
+}
+
+TEST_F(GtkWebViewTest, FailuresAreToldByKind) {
+    struct Case {
+        const char* what;
+        GQuark domain;
+        int code;
+        bool failure;
+        Kind kind;
+    } cases[] = {
+        {"refused", G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, true, Kind::NoConnection},
+        {"unreachable network", G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, true, Kind::NoConnection},
+        {"unreachable host", G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE, true, Kind::NoConnection},
+        {"no such host", G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, true, Kind::NameNotFound},
+        {"resolver down", G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE, true, Kind::NameNotFound},
+        {"host not found", G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND, true, Kind::NameNotFound},
+        {"time-out", G_IO_ERROR, G_IO_ERROR_TIMED_OUT, true, Kind::TimedOut},
+        {"transport", WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT, true, Kind::Other},
+        {"TLS", G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, true, Kind::Other},
+        {"cancelled", WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, false, Kind::Other},
+        {"stopped by the host", WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
+         false, Kind::Other},
+        {"a download", WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE, false, Kind::Other},
+    };
+    for (const Case& c : cases) {
+        GError* error = g_error_new_literal(c.domain, c.code, c.what);
+        platform::NavigateFailure failure;
+        failure.httpStatus = 7;
+        EXPECT_EQ(platform::gtk::GtkWebView::FailureOf(error, failure), c.failure) << c.what;
+        EXPECT_EQ(failure.kind, c.kind) << c.what;
+        EXPECT_EQ(failure.httpStatus, 0) << c.what;
+        g_error_free(error);
+    }
+    platform::NavigateFailure none;
+    EXPECT_FALSE(platform::gtk::GtkWebView::FailureOf(nullptr, none));
+}
+
+// The host's page is a blank document whose script runs; the retry page's
+// countdown asks for the retry through a navigation the host can stop.
+TEST_F(GtkWebViewTest, TheRetryPageAsksForItsRetryOnItsOwn) {
+    RetryPage page;
+    page.seconds = 1;
+    page.titleUtf8 = "retry";
+    recorder.cancelled = {RetryPage::kRetryAddress};
+    platform::NavigateFailure failure;
+    failure.kind = Kind::NoConnection;
+    view->LoadHtml(page.Html("http://127.0.0.1:1/login", failure));
+    ASSERT_TRUE(RunUntil([&] {
+        const Event* complete = recorder.Find("complete", "about:blank");
+        return complete && complete->topLevel;
+    }));
+    const DocumentId shown = view->TopDocument();
+    ASSERT_TRUE(RunUntil([&] { return recorder.Find("before", RetryPage::kRetryAddress) != nullptr; }));
+    RunFor(300);
+    EXPECT_STREQ(webkit_web_view_get_title(view->EngineView()), "retry");
+    // Stopped: the page stays, nothing failed.
+    EXPECT_EQ(view->TopDocument(), shown);
+    EXPECT_TRUE(recorder.failures.empty());
 }
 
 }  // namespace

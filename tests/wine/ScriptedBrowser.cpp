@@ -18,6 +18,10 @@
 //   key VK               a key press on the page before any click
 //   reactivate           the top window loses activation to another and gets it back
 //   focus?               records which window has the focus: control, host or other
+//   fail STATUS COUNT    the next COUNT navigations to such pages fail: NavigateError with
+//                        STATUS (an HTTP status or an INET_E_ code in hex) instead of a page
+// A page the host writes into its document (IHTMLDocument2::write) runs the
+// actions of the pattern "(written)" once it is closed.
 //   click                a click into the page (the control becomes UI-active)
 #define CINTERFACE
 #define COBJMACROS
@@ -31,6 +35,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,6 +150,7 @@ Outer* OuterOf(Inner* inner, size_t offset) {
 // ---- the page's Script dispatch ------------------------------------------------
 
 struct Document;
+struct Browser;
 
 struct Script {
     IDispatch iface;
@@ -160,6 +167,7 @@ struct Document {
     std::string owner;  // "b1", the control instance, for the record
     Script script;
     IDocHostUIHandler* handler = nullptr;
+    Browser* browser = nullptr;  // the control or frame showing it
 };
 
 // ---- the control: IWebBrowser2 (its identity), OLE activation, the events -------
@@ -238,7 +246,30 @@ HRESULT STDMETHODCALLTYPE ScriptInvoke(IDispatch* self, DISPID id, REFIID, LCID,
     return S_OK;
 }
 
+void RunActions(Browser& control, const std::string& url);
+
 // -- IHTMLDocument2
+HRESULT STDMETHODCALLTYPE DocumentWrite(IHTMLDocument2* self, SAFEARRAY* lines) {
+    Document* document = OuterOf<Document>(self, offsetof(Document, html));
+    std::string text;
+    VARIANT* values = nullptr;
+    if (lines && SUCCEEDED(::SafeArrayAccessData(lines, reinterpret_cast<void**>(&values)))) {
+        for (ULONG n = 0; n < lines->rgsabound[0].cElements; ++n) {
+            if (V_VT(&values[n]) == VT_BSTR && V_BSTR(&values[n])) {
+                text += Utf8(V_BSTR(&values[n]), static_cast<int>(::SysStringLen(V_BSTR(&values[n]))));
+            }
+        }
+        ::SafeArrayUnaccessData(lines);
+    }
+    Log(document->owner + " write " + document->url + " " + text);
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE DocumentClose(IHTMLDocument2* self) {
+    Document* document = OuterOf<Document>(self, offsetof(Document, html));
+    Log(document->owner + " close " + document->url);
+    if (document->browser) RunActions(*document->browser, "(written)");
+    return S_OK;
+}
 HRESULT STDMETHODCALLTYPE DocumentQueryInterface(IHTMLDocument2* self, REFIID iid, void** object) {
     Document* document = OuterOf<Document>(self, offsetof(Document, html));
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IHTMLDocument) ||
@@ -292,6 +323,8 @@ Document* NewDocument(Browser& owner, const std::string& url) {
         htmlTable.Release = reinterpret_cast<decltype(htmlTable.Release)>(&KeepAlive);
         htmlTable.get_Script = DocumentGetScript;
         htmlTable.get_URL = DocumentGetUrl;
+        htmlTable.write = DocumentWrite;
+        htmlTable.close = DocumentClose;
         FillUnexpected(customTable);
         customTable.QueryInterface = CustomQueryInterface;
         customTable.AddRef = reinterpret_cast<decltype(customTable.AddRef)>(&KeepAlive);
@@ -313,6 +346,7 @@ Document* NewDocument(Browser& owner, const std::string& url) {
     document->script.document = document;
     document->url = url;
     document->owner = owner.top ? owner.top->name : owner.name;
+    document->browser = &owner;
     return document;
 }
 
@@ -385,8 +419,6 @@ void FireFrameEvent(Browser& control, DISPID id, Browser& target) {
     ::VariantClear(&address);
 }
 
-void RunActions(Browser& control, const std::string& url);
-
 // Whether the page shows once the client has handled a document's completion:
 // the host window drawn (no WM_SETREDRAW FALSE in force) and given a size.
 void LogHostState(Browser& control, const std::string& url) {
@@ -398,11 +430,48 @@ void LogHostState(Browser& control, const std::string& url) {
     Log(control.name + " after " + url + ": page " + (shown ? "shown" : "hidden"));
 }
 
+// NavigateError(pDisp, URL, TargetFrameName, StatusCode, Cancel) when a "fail"
+// line of the page has failures left: true when the page failed.
+bool FailScripted(Browser& control, const std::string& url) {
+    static std::map<const ScriptLine*, int> used;
+    for (const ScriptLine& line : TheScript()) {
+        if (url.find(line.pattern) == std::string::npos || line.words[0] != "fail" || line.words.size() < 3) continue;
+        if (used[&line] >= std::atoi(line.words[2].c_str())) continue;
+        ++used[&line];
+        VARIANT address, frameName, status;
+        ::VariantInit(&address);
+        V_VT(&address) = VT_BSTR;
+        const std::wstring wide = Wide(url);
+        V_BSTR(&address) = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+        ::VariantInit(&frameName);
+        V_VT(&frameName) = VT_BSTR;
+        V_BSTR(&frameName) = ::SysAllocString(L"");
+        ::VariantInit(&status);
+        V_VT(&status) = VT_I4;
+        V_I4(&status) = static_cast<LONG>(std::strtoul(line.words[1].c_str(), nullptr, 0));
+        VARIANT_BOOL cancel = VARIANT_FALSE;
+        VARIANT cancelArgument;
+        ::VariantInit(&cancelArgument);
+        V_VT(&cancelArgument) = VT_BYREF | VT_BOOL;
+        V_BOOLREF(&cancelArgument) = &cancel;
+        std::vector<VARIANT> arguments = {cancelArgument, ByRef(&status), ByRef(&frameName), ByRef(&address),
+                                          DispatchValue(control)};
+        Fire(control, DISPID_NAVIGATEERROR, arguments);
+        ::VariantClear(&address);
+        ::VariantClear(&frameName);
+        Log(control.name + " failed " + url + " " + line.words[1] + ": engine page " +
+            (cancel != VARIANT_FALSE ? "cancelled" : "shown"));
+        return true;
+    }
+    return false;
+}
+
 void Navigate(Browser& control, const std::string& url) {
     if (FireBeforeNavigate(control, control, Wide(url))) {
         Log(control.name + " cancelled " + url);
         return;
     }
+    if (FailScripted(control, url)) return;
     Log(control.name + " navigated " + url);
     control.document = NewDocument(control, url);
     control.frames.clear();
@@ -563,7 +632,8 @@ void PostNextAction(Browser& control) {
 void RunActions(Browser& control, const std::string& url) {
     control.pending.clear();
     for (const ScriptLine& line : TheScript()) {
-        if (url.find(line.pattern) == std::string::npos || line.words[0] == "frame") continue;
+        const std::string& verb = line.words[0];
+        if (url.find(line.pattern) == std::string::npos || verb == "frame" || verb == "fail") continue;
         control.pending.push_back(PendingAction{&control, control.document, line.words});
     }
     PostNextAction(control);
