@@ -36,6 +36,7 @@ TEST_F(GameSessionTest, ServerNumberComesFromTheSkeyParameter) {
     for (const Case& c : cases) {
         GameWindowFixture t;
         t.Start([&](CGameDialog& d) {
+            t.AnswerRequests();
             EXPECT_STREQ(t.config->GetGlobals().skey, c.skey) << c.url;
             EXPECT_STREQ(d.m_serverNumber, c.server) << c.url;
             EXPECT_STREQ(d.m_titleText, c.title) << c.url;
@@ -49,7 +50,7 @@ TEST_F(GameSessionTest, ServerNumberComesFromTheSkeyParameter) {
 TEST_F(GameSessionTest, UserNameRequestIsSignedAndBounded) {
     GameSkin skin;
     skin.service = std::string("urlplatform=") + kUserNameService + "\r\n";
-    Start([](CGameDialog&) {}, skin, "http://game.velmoraquillon.com/play");
+    Start([this](CGameDialog&) { AnswerRequests(); }, skin, "http://game.velmoraquillon.com/play");
     ASSERT_FALSE(fake.http.requests.empty());
     const platform::HttpRequest& request = fake.http.requests[0];
     EXPECT_EQ(request.url, std::string(kUserNameService) + "?platform=&gkey=&skey=&type=1&sign=" +
@@ -59,7 +60,8 @@ TEST_F(GameSessionTest, UserNameRequestIsSignedAndBounded) {
 
     // The skey of the address is signed as the service checks it: s12 and "1#".
     GameWindowFixture t;
-    t.Start([](CGameDialog&) {});
+    t.Start([&t](CGameDialog&) { t.AnswerRequests(); });
+    ASSERT_FALSE(t.fake.http.requests.empty());
     EXPECT_EQ(t.fake.http.requests[0].url.substr(t.fake.http.requests[0].url.size() - 32),
               Ccommon::Md5Hex("demodemogames121#key"));
 }
@@ -119,7 +121,10 @@ TEST_F(GameSessionTest, UserNameAnswers) {
         ASSERT_TRUE(t.Install());
         t.AnswerUserName(c.body, c.status);
         t.Make();
-        t.RunWindow([&](CGameDialog& d) { EXPECT_EQ(std::string(d.m_userName), c.expected) << c.what; });
+        t.RunWindow([&](CGameDialog& d) {
+            t.AnswerRequests();
+            EXPECT_EQ(std::string(d.m_userName), c.expected) << c.what;
+        });
         // The window opens whatever the service said.
         EXPECT_EQ(t.fake.ui.modalRuns.size(), 1u) << c.what;
     }
@@ -358,6 +363,7 @@ TEST_F(GameSessionTest, TypicalRoadFromSetUpToAConfirmedClose) {
     AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
     Make();
     RunWindow([&](CGameDialog& d) {
+        AnswerRequests();
         EXPECT_TRUE(Window()->visible);
         EXPECT_EQ(Window()->rect, Rect::FromSize(0, 0, 1920, 1040));
         fake::FakeCanvas canvas;

@@ -50,14 +50,16 @@ public:
         fake.http.answers[ChatAddress(skey)].body = body;
     }
 
-    // Installs the skin, makes the game window and the chat window in it.
-    CGmChatWnd& MakeChat(const GameSkin& skin = GameSkin()) {
+    // Installs the skin, makes the game window and the chat window in it; the
+    // address request is answered unless told otherwise.
+    CGmChatWnd& MakeChat(const GameSkin& skin = GameSkin(), bool answered = true) {
         EXPECT_TRUE(Install(skin));
         Make();
         auto external = std::make_unique<RecordingExternal>();
         m_external = external.get();
         dialog->m_gmChat = std::make_unique<CGmChatWnd>(*dialog, std::move(external));
         EXPECT_TRUE(dialog->m_gmChat->Create(fake.ui.workArea));
+        if (answered) AnswerRequests();
         return *dialog->m_gmChat;
     }
 
@@ -268,7 +270,7 @@ TEST_F(GmChatTest, WithoutItsPicturesTheWindowStaysEmpty) {
 }
 
 // The game window makes its chat window at set-up, after the skey is known,
-// and the chat page's calls reach it.
+// and the chat page's calls reach it once its address has arrived.
 TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
     GameWindowFixture f;
     f.fake.http.answers[ChatAddress("s12")].body = std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
@@ -281,6 +283,9 @@ TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
             if (w->kind == fake::WindowKind::WebView && w->parent == window) browser = dynamic_cast<fake::FakeWebView*>(w);
         }
         ASSERT_NE(browser, nullptr);
+        // The window runs before the address has come; the page loads when it does.
+        EXPECT_TRUE(browser->navigations.empty());
+        f.AnswerRequests();
         ASSERT_EQ(browser->navigations.size(), 2u);
         const platform::DocumentId page = browser->LoadPage(kChatPage);
 

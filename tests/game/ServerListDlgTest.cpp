@@ -50,19 +50,23 @@ public:
         fake.http.answers[ServerListAddress(skey)].body = body;
     }
 
-    // A panel of a game window that is made but not run, in a window of its own.
-    CSERVERLISTDLG& MakePanel(const GameSkin& skin = GameSkin()) {
+    // A panel of a game window that is made but not run, in a window of its
+    // own; the server list request is answered unless told otherwise.
+    CSERVERLISTDLG& MakePanel(const GameSkin& skin = GameSkin(), bool answered = true) {
         EXPECT_TRUE(Install(skin));
         Make();
         m_parent = fake.ui.CreatePopupWindow({}, m_parentEvents);
         m_panel = std::make_unique<CSERVERLISTDLG>(fake);
         EXPECT_TRUE(m_panel->Create(*dialog, m_parent.get()));
+        if (answered) AnswerRequests();
         return *m_panel;
     }
 
-    // The panel of a running game window, made by its server-list button.
+    // The panel of a running game window, made by its server-list button, once
+    // the services have answered.
     CSERVERLISTDLG& OpenPanel(CGameDialog& d) {
         d.ToggleServerList();
+        AnswerRequests();
         return *d.m_serverPanel;
     }
 
