@@ -130,6 +130,58 @@ TEST_F(GameSessionTest, UserNameAnswers) {
     }
 }
 
+// The window runs before the service has answered; the name shows in the band
+// when it arrives.
+TEST_F(GameSessionTest, TheUserNameShowsWhenItArrives) {
+    ASSERT_TRUE(Install());
+    AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
+    Make();
+    RunWindow([&](CGameDialog& d) {
+        const auto paintsName = [this] {
+            fake::FakeCanvas canvas;
+            Window()->events->OnPaint(canvas);
+            const std::string name = "text 'Ann' (304,5,404,25) 65535 6";
+            return std::find(canvas.operations.begin(), canvas.operations.end(), name) != canvas.operations.end();
+        };
+        EXPECT_TRUE(Window()->visible);
+        EXPECT_EQ(Browser()->navigations.size(), 2u);
+        EXPECT_STREQ(d.m_userName, "");
+        EXPECT_FALSE(paintsName());
+        const int invalidations = Window()->invalidations;
+
+        AnswerRequests();
+        EXPECT_STREQ(d.m_userName, "Ann");
+        EXPECT_GT(Window()->invalidations, invalidations);
+        EXPECT_TRUE(paintsName());
+    });
+}
+
+TEST_F(GameSessionTest, AUserNameForAWindowThatHasGoneIsDropped) {
+    struct Case {
+        const char* what;
+        bool destroyDialog;
+    };
+    const Case cases[] = {
+        {"window ended, dialog kept", false},
+        {"dialog destroyed", true},
+    };
+    for (const Case& c : cases) {
+        GameWindowFixture t;
+        ASSERT_TRUE(t.Install());
+        t.AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
+        t.Make();
+        t.RunWindow([&](CGameDialog& d) { d.EndDialogOk(); });
+        ASSERT_EQ(t.dialog->GetWindow(), nullptr) << c.what;
+        if (c.destroyDialog) t.dialog.reset();
+        t.AnswerRequests();
+        // Neither the name nor the chat address is asked for any more.
+        EXPECT_TRUE(t.fake.http.requests.empty()) << c.what;
+        if (t.dialog) {
+            EXPECT_STREQ(t.dialog->m_userName, "") << c.what;
+        }
+    }
+}
+
 TEST_F(GameSessionTest, BrowserStartsHiddenWithTheClientObject) {
     Start([&](CGameDialog& d) {
         fake::FakeWebView* browser = Browser();

@@ -306,6 +306,26 @@ TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
     });
 }
 
+// The game window's close command deletes the chat window; an address that
+// arrives after that loads nothing, and the user name still arrives.
+TEST(GmChatInGameWindow, AnAddressArrivingAfterTheWindowWentIsDropped) {
+    GameWindowFixture f;
+    f.fake.http.answers[ChatAddress("s12")].body = std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
+    f.AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
+    f.Start([&](CGameDialog& d) {
+        ASSERT_NE(d.m_gmChat, nullptr);
+        d.m_gmChat.reset();
+        f.AnswerRequests();
+        EXPECT_EQ(d.m_gmChat, nullptr);
+        EXPECT_STREQ(d.m_userName, "Ann");
+        for (fake::FakeWindowState* w : f.fake.ui.windows) {
+            if (auto* view = dynamic_cast<fake::FakeWebView*>(w)) {
+                EXPECT_EQ(std::count(view->navigations.begin(), view->navigations.end(), kChatPage), 0);
+            }
+        }
+    });
+}
+
 TEST_F(GmChatTest, ExtremeSkinNumbersStayInsideTheSheetAndTheIntRange) {
     GameSkin skin;
     skin.buttons[0] = "type=5\r\nx=2147483647\r\ny=2147483647\r\nimage=9\r\n";
