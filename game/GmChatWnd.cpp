@@ -120,8 +120,8 @@ void CGmChatWnd::RequestChatAddress() {
 
 void CGmChatWnd::OnChatAddress(const ServiceAnswer& answer) {
     if (answer.status == ServiceAnswer::Status::HttpError) m_addressError = kAddressFailure;
-    std::string address;
     if (answer.status != ServiceAnswer::Status::Ok || !m_chatBrowser) return;
+    std::string address;
     if (ReadChatAddressAnswer(m_ownerDialog->GetPlatform().GetText(), answer.root, address)) LoadChatPage(address);
 }
 
