@@ -45,6 +45,8 @@ void CGameDialog::DestroyWindows() {
     m_hotKeyRegistered = false;
     m_layoutReady = false;
     m_savedFocus = nullptr;
+    // The name has nowhere to show any more.
+    m_userNameRequest.Cancel();
     m_serverPanel.reset();
     m_gmChat.reset();
     // The page caller points into the browser's view.

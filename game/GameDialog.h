@@ -11,6 +11,7 @@
 #include "base/Picture.h"
 #include "browser/WebBrowserEvents.h"
 #include "browser/WebPage.h"
+#include "game/ServiceRequest.h"
 #include "platform/Platform.h"
 #include "skin/SkinConfig.h"
 
@@ -141,6 +142,7 @@ public:
     bool OnPreTranslateMouse(const platform::MouseEvent& event) override;
     void OnHotKey(int id) override;
     void OnTrayNotify(int iconId, unsigned mouseMessage) override;
+    void OnPostedMessage(unsigned message, std::uintptr_t wParam) override;
 
     // CWebBrowserEvents
     void OnDocumentComplete(int controlId, platform::DocumentId document, const std::string& url,
@@ -192,6 +194,7 @@ private:
     // Set-up steps.
     void TakeServerFromStartUrl();
     void LookUpUserName();
+    void ShowUserName(const ServiceAnswer& answer);
     void CutFramePictures();
     bool CreateBrowser();
     bool CreateButtons();
@@ -252,4 +255,5 @@ private:
     platform::Window* m_savedFocus = nullptr;
     bool m_trayIconShown = false;
     bool m_hotKeyRegistered = false;
+    ServiceRequest m_userNameRequest{m_platform};
 };

@@ -70,17 +70,27 @@ void CGameDialog::TakeServerFromStartUrl() {
     CopyFixedText(m_titleText, title.c_str());
 }
 
-// The service's answer must say errno "0" as a string; anything else leaves
-// the name empty. The request carries its values percent-encoded and gives up
-// after the service time-outs, so a slow service cannot hold the window forever.
+// The name arrives while the window runs and shows in the top band from then
+// on. The request carries its values percent-encoded and gives up after the
+// service time-outs.
 void CGameDialog::LookUpUserName() {
-    const ServiceAnswer answer = FetchServiceJson(
-        m_platform.GetHttp(), BuildSignedAddress(m_skin.GetGlobals(), PlatformService::kUserName));
+    m_userNameRequest.Start(m_window->Id(), PlatformService::kUserName,
+                            BuildSignedAddress(m_skin.GetGlobals(), PlatformService::kUserName),
+                            [this](const ServiceAnswer& answer) { ShowUserName(answer); });
+}
+
+// The service's answer must say errno "0" as a string; anything else leaves
+// the name empty.
+void CGameDialog::ShowUserName(const ServiceAnswer& answer) {
     if (answer.status != ServiceAnswer::Status::Ok) return;
     std::string name;
-    if (ReadUserNameAnswer(m_platform.GetText(), answer.root, name, kMaxNameBytes)) {
-        CopyFixedText(m_userName, name.c_str());
-    }
+    if (!ReadUserNameAnswer(m_platform.GetText(), answer.root, name, kMaxNameBytes)) return;
+    CopyFixedText(m_userName, name.c_str());
+    DrawTitle();
+}
+
+void CGameDialog::OnPostedMessage(unsigned message, std::uintptr_t wParam) {
+    m_userNameRequest.TakeAnswer(message, wParam);
 }
 
 void CGameDialog::CutFramePictures() {

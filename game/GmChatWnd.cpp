@@ -27,7 +27,8 @@ CGmChatWnd::CGmChatWnd(CGameDialog& owner, std::unique_ptr<platform::ScriptExter
     : m_chatBrowserRect{kHalfBorder, kHalfBorder + kStripHeight, kPageWidth + kHalfBorder,
                         kPageHeight + kHalfBorder + kStripHeight},
       m_ownerDialog(&owner),
-      m_chatCallback(std::move(chatCallback)) {}
+      m_chatCallback(std::move(chatCallback)),
+      m_addressRequest(owner.GetPlatform()) {}
 
 CGmChatWnd::~CGmChatWnd() {
     // The page may still reach window.external: the browser goes first.
@@ -60,16 +61,17 @@ bool CGmChatWnd::SetUp() {
     // The loader tells the player when the picture is missing.
     if (!m_ownerDialog->GetSkinConfig().LoadImage("config/style.png", style)) return false;
     if (!CreateCloseButton(style) || !CreateBrowser()) return false;
+    RequestChatAddress();
+    return true;
+}
 
-    const std::string address = RequestChatAddress();
-    if (address.empty()) return true;
+void CGmChatWnd::LoadChatPage(const std::string& address) {
     m_pageAddress = address;
     m_chatBrowser->Navigate("about:blank");
     m_chatBrowser->SetExternalDispatch(m_chatCallback.get());
     m_chatBrowser->AttachUIController(false);
     m_chatBrowser->SetSilent(true);
     m_chatBrowser->Navigate(address);
-    return true;
 }
 
 bool CGmChatWnd::CreateCloseButton(const Picture& style) {
@@ -108,16 +110,23 @@ bool CGmChatWnd::CreateBrowser() {
     return true;
 }
 
-std::string CGmChatWnd::RequestChatAddress() {
-    platform::Platform& platform = m_ownerDialog->GetPlatform();
-    const ServiceAnswer answer = FetchServiceJson(
-        platform.GetHttp(),
-        BuildSignedAddress(m_ownerDialog->GetSkinConfig().GetGlobals(), PlatformService::kGmChatAddress));
+// The page loads when its address arrives; the window may be shown before.
+void CGmChatWnd::RequestChatAddress() {
+    m_addressRequest.Start(
+        m_window->Id(), PlatformService::kGmChatAddress,
+        BuildSignedAddress(m_ownerDialog->GetSkinConfig().GetGlobals(), PlatformService::kGmChatAddress),
+        [this](const ServiceAnswer& answer) { OnChatAddress(answer); });
+}
+
+void CGmChatWnd::OnChatAddress(const ServiceAnswer& answer) {
     if (answer.status == ServiceAnswer::Status::HttpError) m_addressError = kAddressFailure;
+    if (answer.status != ServiceAnswer::Status::Ok || !m_chatBrowser) return;
     std::string address;
-    if (answer.status != ServiceAnswer::Status::Ok) return address;
-    ReadChatAddressAnswer(platform.GetText(), answer.root, address);
-    return address;
+    if (ReadChatAddressAnswer(m_ownerDialog->GetPlatform().GetText(), answer.root, address)) LoadChatPage(address);
+}
+
+void CGmChatWnd::OnPostedMessage(unsigned message, std::uintptr_t wParam) {
+    m_addressRequest.TakeAnswer(message, wParam);
 }
 
 void CGmChatWnd::ShowGmName(const std::string& oemName) {

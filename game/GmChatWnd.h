@@ -6,6 +6,7 @@
 #include "base/Picture.h"
 #include "browser/WebBrowserEvents.h"
 #include "browser/WebPage.h"
+#include "game/ServiceRequest.h"
 #include "platform/Platform.h"
 #include "platform/ScriptValue.h"
 #include "platform/Window.h"
@@ -53,7 +54,7 @@ public:
 
     // What the chat page reaches as window.external.
     platform::ScriptExternal* GetCallback() const { return m_chatCallback.get(); }
-    // The chat page's address as the service gave it; empty before it is known.
+    // The chat page's address as the service gave it; empty until it has arrived.
     const std::string& GetPageAddress() const { return m_pageAddress; }
     // Why the chat page address could not be had (empty: no such failure).
     const std::string& GetAddressError() const { return m_addressError; }
@@ -66,6 +67,7 @@ public:
     platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override;
     void OnDocumentComplete(int controlId, platform::DocumentId document, const std::string& url,
                             bool topLevel) override;
+    void OnPostedMessage(unsigned message, std::uintptr_t wParam) override;
 
     // Set by an Enter key-down in this window; the game window reads and clears it.
     bool m_enterPressed = false;
@@ -78,7 +80,9 @@ private:
     bool SetUp();
     bool CreateCloseButton(const Picture& style);
     bool CreateBrowser();
-    std::string RequestChatAddress();
+    void RequestChatAddress();
+    void OnChatAddress(const ServiceAnswer& answer);
+    void LoadChatPage(const std::string& address);
 
     CGameDialog* m_ownerDialog;
     std::unique_ptr<platform::ScriptExternal> m_chatCallback;
@@ -87,4 +91,5 @@ private:
     std::unique_ptr<CWebBrowserEx> m_chatBrowser;
     std::string m_addressError;
     std::string m_pageAddress;
+    ServiceRequest m_addressRequest;
 };

@@ -61,7 +61,12 @@ ServiceAnswer FetchServiceJson(platform::Http& http, const std::string& address)
     if (!connection) return answer;
 
     int status = 0;
-    if (!connection->QueryStatus(status) || status < 200 || status >= 300) {
+    if (!connection->QueryStatus(status)) {
+        answer.status = ServiceAnswer::Status::HttpError;
+        return answer;
+    }
+    answer.httpStatus = status;
+    if (status < 200 || status >= 300) {
         answer.status = ServiceAnswer::Status::HttpError;
         return answer;
     }

@@ -14,8 +14,7 @@ inline constexpr int kUserName = 1;
 inline constexpr int kGmChatAddress = 2;
 inline constexpr int kServerList = 3;
 
-// A request on the user-interface thread holds the window back; a service that
-// does not answer within these bounds is given up.
+// A service that does not answer within these bounds is given up.
 inline constexpr int kConnectTimeoutMs = 3000;
 inline constexpr int kTotalTimeoutMs = 8000;
 // Far above any answer of these services.
@@ -37,6 +36,7 @@ std::string BuildSignedAddress(const GlobalSettings& globals, int type);
 struct ServiceAnswer {
     enum class Status { Ok, InternetError, HttpError, NotJson };
     Status status = Status::InternetError;
+    int httpStatus = 0;  // as the server sent it; 0 when none was read
     Json::Value root;
 };
 

@@ -78,7 +78,7 @@ bool CSERVERLISTDLG::Create(CGameDialog& owner, platform::Window* parent) {
     parent->SetFocus();
 
     CreateControls();
-    FillServerList();
+    RequestServerList();
     SetRestartArguments();
     // The loader tells the player when the picture is missing.
     SkinSwitchButton();
@@ -132,11 +132,16 @@ bool CSERVERLISTDLG::SkinSwitchButton() {
     return true;
 }
 
-void CSERVERLISTDLG::FillServerList() {
+void CSERVERLISTDLG::RequestServerList() {
     if (!m_serverList) return;
-    const ServiceAnswer answer = FetchServiceJson(
-        m_platform.GetHttp(), BuildSignedAddress(m_owner->GetSkinConfig().GetGlobals(), PlatformService::kServerList));
-    if (answer.status != ServiceAnswer::Status::Ok) return;
+    m_listRequest.Start(
+        m_view->Id(), PlatformService::kServerList,
+        BuildSignedAddress(m_owner->GetSkinConfig().GetGlobals(), PlatformService::kServerList),
+        [this](const ServiceAnswer& answer) { FillServerList(answer); });
+}
+
+void CSERVERLISTDLG::FillServerList(const ServiceAnswer& answer) {
+    if (answer.status != ServiceAnswer::Status::Ok || !m_serverList) return;
     std::vector<ServerEntry> arrived = ParseServerList(m_platform.GetText(), answer.root, m_owner->GetGameDomain());
 
     // The sorted list decides each entry's place; following it with the arrival
@@ -221,6 +226,10 @@ void CSERVERLISTDLG::OnPaint(platform::Canvas& canvas) {
 void CSERVERLISTDLG::OnCommand(int controlId) {
     if (controlId == kSwitchButtonId) SwitchServer();
     if (controlId == kLogOutId) LogOut();
+}
+
+void CSERVERLISTDLG::OnPostedMessage(unsigned message, std::uintptr_t wParam) {
+    m_listRequest.TakeAnswer(message, wParam);
 }
 
 platform::KeyRoute CSERVERLISTDLG::OnPreTranslateKey(const platform::KeyEvent&) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ServiceRequest.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "toolkit/CxSkinButton.h"
@@ -19,8 +20,8 @@ struct ServerEntry {
 };
 
 // The server switch panel: a strip in the game window's top band that shows the
-// current server, lists the others (filled from the platform's server-list
-// service), reloads the game on the chosen one ("换 服") and logs out ("[注销]").
+// current server, lists the others (filled when the platform's server-list
+// service answers; empty until then and when it fails), reloads the game on the chosen one ("换 服") and logs out ("[注销]").
 //
 // It is laid out in the dialog units of its template (219 x 44), turned into
 // pixels with the base of 8 pt "MS Shell Dlg" at 96 dpi: 6 x 13 pixels per
@@ -46,7 +47,8 @@ public:
     CSERVERLISTDLG& operator=(const CSERVERLISTDLG&) = delete;
 
     // Makes the hidden panel at (0, 0) of parent (the game window places and
-    // shows it), its controls, the server list and the restart arguments. False
+    // shows it), its controls and the restart arguments, and asks for the
+    // server list. False
     // only when the panel window cannot be made; a missing style picture leaves
     // the button unskinned.
     bool Create(CGameDialog& owner, platform::Window* parent);
@@ -67,6 +69,7 @@ public:
     void OnPaint(platform::Canvas& canvas) override;
     void OnCommand(int controlId) override;
     platform::KeyRoute OnPreTranslateKey(const platform::KeyEvent& key) override;
+    void OnPostedMessage(unsigned message, std::uintptr_t wParam) override;
 
 private:
     // Declared before the controls: they are destroyed before the panel.
@@ -88,7 +91,8 @@ private:
                                                 const platform::TextStyle& style);
     bool CreateControls();
     bool SkinSwitchButton();
-    void FillServerList();
+    void RequestServerList();
+    void FillServerList(const ServiceAnswer& answer);
     void SetRestartArguments();
     void ApplyServerTitle(const char* serverName);
 
@@ -97,4 +101,5 @@ private:
     std::unique_ptr<platform::ComboBox> m_serverList;
     std::unique_ptr<platform::Window> m_logOutLabel;
     std::unique_ptr<platform::Window> m_currentServer;
+    ServiceRequest m_listRequest{m_platform};
 };

@@ -264,6 +264,42 @@ TEST(DemoPlatformGmSilentTest, GmPageLeavesNamingToTheGamePage) {
     EXPECT_NE(res->body.find("e.getNewMsg()"), std::string::npos);
 }
 
+// The services hang; the pages still answer, and the platform still stops
+// with a request held.
+TEST(DemoPlatformSilentServicesTest, ServicesTakeTheRequestAndNeverAnswer) {
+    DemoPlatformOptions options;
+    options.silentServices = true;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> lines;
+    DemoPlatform platform(options, [&](const std::string& line) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+        changed.notify_all();
+    });
+    ASSERT_TRUE(platform.Start(0));
+    Query q;
+    const std::string api = Address(q, Signature(q));
+
+    httplib::Client service("127.0.0.1", platform.Port());
+    service.set_read_timeout(0, 300 * 1000);
+    const httplib::Result res = service.Get(api.c_str());
+    EXPECT_FALSE(res);
+    EXPECT_EQ(res.error(), httplib::Error::Read);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return !lines.empty(); });
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "GET " + api + " silent");
+    }
+
+    httplib::Client page("127.0.0.1", platform.Port());
+    const httplib::Result login = page.Get("/login");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200);
+    platform.Stop();
+}
+
 TEST_F(DemoPlatformTest, EveryRequestIsLoggedOnOneLine) {
     Query q;
     const std::string api = Address(q, Signature(q));

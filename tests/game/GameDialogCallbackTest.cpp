@@ -155,6 +155,7 @@ TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
             if (anyOrigin) skin.globals = "externalAnyOrigin=1\r\n";
             int refusals = 0;
             f.Start([&](CGameDialog& d) {
+                f.AnswerRequests();
                 ASSERT_NE(d.m_gmChat, nullptr);
                 for (ClientCall* callback : {static_cast<ClientCall*>(d.m_callback.get()),
                                              dynamic_cast<ClientCall*>(d.m_gmChat->GetCallback())}) {

@@ -143,6 +143,7 @@ TEST_F(GameFrameTest, ExtremeSkinPositionsStayInRange) {
 TEST_F(GameFrameTest, PaintDrawsTheFrameForEachMode) {
     AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
     Start([&](CGameDialog& d) {
+        AnswerRequests();
         d.RestoreNormalSize();
         fake::FakeCanvas canvas;
         Window()->events->OnPaint(canvas);

@@ -37,6 +37,7 @@ TEST_F(GameSessionTest, ServerNumberComesFromTheSkeyParameter) {
     for (const Case& c : cases) {
         GameWindowFixture t;
         t.Start([&](CGameDialog& d) {
+            t.AnswerRequests();
             EXPECT_STREQ(t.config->GetGlobals().skey, c.skey) << c.url;
             EXPECT_STREQ(d.m_serverNumber, c.server) << c.url;
             EXPECT_STREQ(d.m_titleText, c.title) << c.url;
@@ -50,7 +51,7 @@ TEST_F(GameSessionTest, ServerNumberComesFromTheSkeyParameter) {
 TEST_F(GameSessionTest, UserNameRequestIsSignedAndBounded) {
     GameSkin skin;
     skin.service = std::string("urlplatform=") + kUserNameService + "\r\n";
-    Start([](CGameDialog&) {}, skin, "http://game.velmoraquillon.com/play");
+    Start([this](CGameDialog&) { AnswerRequests(); }, skin, "http://game.velmoraquillon.com/play");
     ASSERT_FALSE(fake.http.requests.empty());
     const platform::HttpRequest& request = fake.http.requests[0];
     EXPECT_EQ(request.url, std::string(kUserNameService) + "?platform=&gkey=&skey=&type=1&sign=" +
@@ -60,7 +61,8 @@ TEST_F(GameSessionTest, UserNameRequestIsSignedAndBounded) {
 
     // The skey of the address is signed as the service checks it: s12 and "1#".
     GameWindowFixture t;
-    t.Start([](CGameDialog&) {});
+    t.Start([&t](CGameDialog&) { t.AnswerRequests(); });
+    ASSERT_FALSE(t.fake.http.requests.empty());
     EXPECT_EQ(t.fake.http.requests[0].url.substr(t.fake.http.requests[0].url.size() - 32),
               Ccommon::Md5Hex("demodemogames121#key"));
 }
@@ -120,9 +122,64 @@ TEST_F(GameSessionTest, UserNameAnswers) {
         ASSERT_TRUE(t.Install());
         t.AnswerUserName(c.body, c.status);
         t.Make();
-        t.RunWindow([&](CGameDialog& d) { EXPECT_EQ(std::string(d.m_userName), c.expected) << c.what; });
+        t.RunWindow([&](CGameDialog& d) {
+            t.AnswerRequests();
+            EXPECT_EQ(std::string(d.m_userName), c.expected) << c.what;
+        });
         // The window opens whatever the service said.
         EXPECT_EQ(t.fake.ui.modalRuns.size(), 1u) << c.what;
+    }
+}
+
+// The window runs before the service has answered; the name shows in the band
+// when it arrives.
+TEST_F(GameSessionTest, TheUserNameShowsWhenItArrives) {
+    ASSERT_TRUE(Install());
+    AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
+    Make();
+    RunWindow([&](CGameDialog& d) {
+        const auto paintsName = [this] {
+            fake::FakeCanvas canvas;
+            Window()->events->OnPaint(canvas);
+            const std::string name = "text 'Ann' (304,5,404,25) 65535 6";
+            return std::find(canvas.operations.begin(), canvas.operations.end(), name) != canvas.operations.end();
+        };
+        EXPECT_TRUE(Window()->visible);
+        EXPECT_EQ(Browser()->navigations.size(), 2u);
+        EXPECT_STREQ(d.m_userName, "");
+        EXPECT_FALSE(paintsName());
+        const int invalidations = Window()->invalidations;
+
+        AnswerRequests();
+        EXPECT_STREQ(d.m_userName, "Ann");
+        EXPECT_GT(Window()->invalidations, invalidations);
+        EXPECT_TRUE(paintsName());
+    });
+}
+
+TEST_F(GameSessionTest, AUserNameForAWindowThatHasGoneIsDropped) {
+    struct Case {
+        const char* what;
+        bool destroyDialog;
+    };
+    const Case cases[] = {
+        {"window ended, dialog kept", false},
+        {"dialog destroyed", true},
+    };
+    for (const Case& c : cases) {
+        GameWindowFixture t;
+        ASSERT_TRUE(t.Install());
+        t.AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
+        t.Make();
+        t.RunWindow([&](CGameDialog& d) { d.EndDialogOk(); });
+        ASSERT_EQ(t.dialog->GetWindow(), nullptr) << c.what;
+        if (c.destroyDialog) t.dialog.reset();
+        t.AnswerRequests();
+        // Neither the name nor the chat address is asked for any more.
+        EXPECT_TRUE(t.fake.http.requests.empty()) << c.what;
+        if (t.dialog) {
+            EXPECT_STREQ(t.dialog->m_userName, "") << c.what;
+        }
     }
 }
 
@@ -392,6 +449,7 @@ TEST_F(GameSessionTest, TypicalRoadFromSetUpToAConfirmedClose) {
     AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
     Make();
     RunWindow([&](CGameDialog& d) {
+        AnswerRequests();
         EXPECT_TRUE(Window()->visible);
         EXPECT_EQ(Window()->rect, Rect::FromSize(0, 0, 1920, 1040));
         fake::FakeCanvas canvas;

@@ -197,6 +197,12 @@ public:
     fake::FakeStaticPicture* Logo() const {
         return Child<fake::FakeStaticPicture>(fake::WindowKind::StaticPicture, CGameDialog::kLogoId);
     }
+    // The service requests made so far run on their workers, and their answers
+    // reach the windows that asked (as the UI thread's loop would deliver them).
+    void AnswerRequests() {
+        fake.system.RunThreads();
+        fake.ui.RunPosted();
+    }
     // The service answers the user-name request of the skey with this body.
     void AnswerUserName(const std::string& body, int status = 200, const char* skey = "s12") {
         fake.http.answers[UserNameAddress(skey)].status = status;

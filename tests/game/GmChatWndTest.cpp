@@ -50,14 +50,16 @@ public:
         fake.http.answers[ChatAddress(skey)].body = body;
     }
 
-    // Installs the skin, makes the game window and the chat window in it.
-    CGmChatWnd& MakeChat(const GameSkin& skin = GameSkin()) {
+    // Installs the skin, makes the game window and the chat window in it; the
+    // address request is answered unless told otherwise.
+    CGmChatWnd& MakeChat(const GameSkin& skin = GameSkin(), bool answered = true) {
         EXPECT_TRUE(Install(skin));
         Make();
         auto external = std::make_unique<RecordingExternal>();
         m_external = external.get();
         dialog->m_gmChat = std::make_unique<CGmChatWnd>(*dialog, std::move(external));
         EXPECT_TRUE(dialog->m_gmChat->Create(fake.ui.workArea));
+        if (answered) AnswerRequests();
         return *dialog->m_gmChat;
     }
 
@@ -268,7 +270,7 @@ TEST_F(GmChatTest, WithoutItsPicturesTheWindowStaysEmpty) {
 }
 
 // The game window makes its chat window at set-up, after the skey is known,
-// and the chat page's calls reach it.
+// and the chat page's calls reach it once its address has arrived.
 TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
     GameWindowFixture f;
     f.fake.http.answers[ChatAddress("s12")].body = std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
@@ -281,6 +283,9 @@ TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
             if (w->kind == fake::WindowKind::WebView && w->parent == window) browser = dynamic_cast<fake::FakeWebView*>(w);
         }
         ASSERT_NE(browser, nullptr);
+        // The window runs before the address has come; the page loads when it does.
+        EXPECT_TRUE(browser->navigations.empty());
+        f.AnswerRequests();
         ASSERT_EQ(browser->navigations.size(), 2u);
         const platform::DocumentId page = browser->LoadPage(kChatPage);
 
@@ -298,6 +303,26 @@ TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
             }
         }
         EXPECT_FALSE(window->visible);
+    });
+}
+
+// The game window's close command deletes the chat window; an address that
+// arrives after that loads nothing, and the user name still arrives.
+TEST(GmChatInGameWindow, AnAddressArrivingAfterTheWindowWentIsDropped) {
+    GameWindowFixture f;
+    f.fake.http.answers[ChatAddress("s12")].body = std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
+    f.AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
+    f.Start([&](CGameDialog& d) {
+        ASSERT_NE(d.m_gmChat, nullptr);
+        d.m_gmChat.reset();
+        f.AnswerRequests();
+        EXPECT_EQ(d.m_gmChat, nullptr);
+        EXPECT_STREQ(d.m_userName, "Ann");
+        for (fake::FakeWindowState* w : f.fake.ui.windows) {
+            if (auto* view = dynamic_cast<fake::FakeWebView*>(w)) {
+                EXPECT_EQ(std::count(view->navigations.begin(), view->navigations.end(), kChatPage), 0);
+            }
+        }
     });
 }
 

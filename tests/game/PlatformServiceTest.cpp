@@ -45,14 +45,22 @@ TEST(PlatformService, ValuesCannotAddParameters) {
 TEST(PlatformService, FetchTellsHttpFailuresFromBadBodies) {
     fake::FakePlatform fake;
     const std::string url = "http://svc/";
-    struct Case { const char* what; int status; std::string body; bool answered; ServiceAnswer::Status expected; };
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        bool answered;
+        ServiceAnswer::Status expected;
+        int httpStatus;  // what the log shows
+    };
     const Case cases[] = {
-        {"json with comments", 200, "/* c */ {\"errno\":\"0\"}", true, ServiceAnswer::Status::Ok},
-        {"not json", 200, "<html>", true, ServiceAnswer::Status::NotJson},
-        {"not found", 404, "{}", true, ServiceAnswer::Status::HttpError},
-        {"redirect status", 302, "{}", true, ServiceAnswer::Status::HttpError},
-        {"no answer", 200, "", false, ServiceAnswer::Status::InternetError},
-        {"endless body", 200, std::string(4096, ' '), true, ServiceAnswer::Status::InternetError},
+        {"json with comments", 200, "/* c */ {\"errno\":\"0\"}", true, ServiceAnswer::Status::Ok, 200},
+        {"not json", 200, "<html>", true, ServiceAnswer::Status::NotJson, 200},
+        {"not found", 404, "{}", true, ServiceAnswer::Status::HttpError, 404},
+        {"redirect status", 302, "{}", true, ServiceAnswer::Status::HttpError, 302},
+        {"status unreadable", 200, "{}", true, ServiceAnswer::Status::HttpError, 0},
+        {"no answer", 200, "", false, ServiceAnswer::Status::InternetError, 0},
+        {"endless body", 200, std::string(4096, ' '), true, ServiceAnswer::Status::InternetError, 200},
     };
     for (const Case& c : cases) {
         fake.http.answers.clear();
@@ -60,8 +68,11 @@ TEST(PlatformService, FetchTellsHttpFailuresFromBadBodies) {
             fake.http.answers[url].status = c.status;
             fake.http.answers[url].body = c.body;
             if (c.body.size() == 4096) fake.http.answers[url].repeatBody = 1000;
+            fake.http.answers[url].statusUnreadable = c.httpStatus == 0;
         }
-        EXPECT_EQ(FetchServiceJson(fake.http, url).status, c.expected) << c.what;
+        const ServiceAnswer answer = FetchServiceJson(fake.http, url);
+        EXPECT_EQ(answer.status, c.expected) << c.what;
+        EXPECT_EQ(answer.httpStatus, c.httpStatus) << c.what;
     }
     EXPECT_EQ(fake.http.requests.back().totalTimeoutMs, PlatformService::kTotalTimeoutMs);
 }

@@ -50,19 +50,23 @@ public:
         fake.http.answers[ServerListAddress(skey)].body = body;
     }
 
-    // A panel of a game window that is made but not run, in a window of its own.
-    CSERVERLISTDLG& MakePanel(const GameSkin& skin = GameSkin()) {
+    // A panel of a game window that is made but not run, in a window of its
+    // own; the server list request is answered unless told otherwise.
+    CSERVERLISTDLG& MakePanel(const GameSkin& skin = GameSkin(), bool answered = true) {
         EXPECT_TRUE(Install(skin));
         Make();
         m_parent = fake.ui.CreatePopupWindow({}, m_parentEvents);
         m_panel = std::make_unique<CSERVERLISTDLG>(fake);
         EXPECT_TRUE(m_panel->Create(*dialog, m_parent.get()));
+        if (answered) AnswerRequests();
         return *m_panel;
     }
 
-    // The panel of a running game window, made by its server-list button.
+    // The panel of a running game window, made by its server-list button, once
+    // the services have answered.
     CSERVERLISTDLG& OpenPanel(CGameDialog& d) {
         d.ToggleServerList();
+        AnswerRequests();
         return *d.m_serverPanel;
     }
 
@@ -255,6 +259,37 @@ TEST_F(ServerPanelTest, BadAnswersLeaveTheListEmpty) {
     CSERVERLISTDLG& panel = MakePanel();
     EXPECT_TRUE(panel.m_servers.empty());
     EXPECT_EQ(fake.http.requests.back().url, ServerListAddress("s1"));
+}
+
+// The panel shows at once with an empty list, which fills when the service
+// answers; a panel that has gone by then gets nothing.
+TEST_F(ServerPanelTest, TheListFillsWhenTheServiceAnswers) {
+    AnswerServers(ServersAnswer(kServers), 200, "s12");
+    Start([&](CGameDialog& d) {
+        AnswerRequests();  // the set-up's own requests
+        d.ToggleServerList();
+        ASSERT_NE(d.m_serverPanel, nullptr);
+        CSERVERLISTDLG& panel = *d.m_serverPanel;
+        EXPECT_TRUE(panel.GetWindow()->IsVisible());
+        EXPECT_EQ(List()->GetCount(), 0);
+        EXPECT_TRUE(panel.m_servers.empty());
+        // Nothing to switch to meanwhile.
+        const std::size_t loads = Browser()->navigations.size();
+        List()->SetCurSel(0);
+        SwitchButton()->Click();
+        EXPECT_EQ(Browser()->navigations.size(), loads);
+
+        AnswerRequests();
+        EXPECT_EQ(List()->items, (std::vector<std::string>{"S3", "S7", "S9"}));
+        EXPECT_EQ(panel.m_servers.size(), 3u);
+    });
+
+    ServerPanelHarness gone;
+    gone.AnswerServers(ServersAnswer(kServers));
+    gone.MakePanel(GameSkin(), false);
+    gone.m_panel.reset();
+    gone.AnswerRequests();
+    EXPECT_TRUE(gone.fake.http.requests.empty());
 }
 
 TEST_F(ServerPanelTest, KeepsAtMostTenThousandServers) {

@@ -18,6 +18,8 @@ namespace {
 const char* const kHtml = "text/html; charset=utf-8";
 // Carries a service's verdict from its handler to the request log.
 const char* const kVerdictHeader = "X-Demo-Check";
+// Far beyond any client's time-out.
+constexpr std::chrono::seconds kSilenceLimit{30};
 
 // Control bytes would break the one-line log; they are shown as \xNN.
 std::string Printable(const std::string& text) {
@@ -91,6 +93,10 @@ bool DemoPlatform::Start(int port) {
         return false;
     }
     m_loopEnded = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_silenceMutex);
+        m_stopping = false;
+    }
     m_thread = std::thread([this] {
         m_server->listen_after_bind();
         m_loopEnded = true;
@@ -102,9 +108,20 @@ bool DemoPlatform::Start(int port) {
 
 void DemoPlatform::Stop() {
     if (!m_server) return;
+    // The server's stop waits for the handlers, silent ones included.
+    {
+        const std::lock_guard<std::mutex> lock(m_silenceMutex);
+        m_stopping = true;
+    }
+    m_silenceEnd.notify_all();
     m_server->stop();
     if (m_thread.joinable()) m_thread.join();
     m_server.reset();
+}
+
+void DemoPlatform::StaySilent() {
+    std::unique_lock<std::mutex> lock(m_silenceMutex);
+    m_silenceEnd.wait_for(lock, kSilenceLimit, [this] { return m_stopping; });
 }
 
 void DemoPlatform::AddRoutes() {
@@ -155,6 +172,13 @@ void DemoPlatform::AddRoutes() {
     });
 
     server.Get("/api/platform", [this](const httplib::Request& req, httplib::Response& res) {
+        if (m_options.silentServices) {
+            // Logged as it starts: the normal line comes only once the silence ends.
+            Log(Printable(req.method) + " " + Printable(req.target) + " silent");
+            StaySilent();
+            res.status = 503;
+            return;
+        }
         PlatformQuery query;
         query.platform = req.get_param_value("platform");
         query.gkey = req.get_param_value("gkey");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,9 @@ struct DemoPlatformOptions {
     std::string userName = "演示玩家";
     std::string signKey = "demo-sign-key";  // the demo skin's "sign"
     bool gmNamesOnLoad = true;              // the GM chat page calls getGsName as it loads
+    // The signed services take each request and never answer it: a platform
+    // whose services hang, for the client's tests.
+    bool silentServices = false;
 };
 
 // The local stand-in for the game platform: login, game and GM chat pages, the
@@ -43,6 +47,9 @@ public:
 private:
     void AddRoutes();
     void Log(const std::string& line);
+    // Holds a request unanswered until Stop, or for a bound far beyond any
+    // client's time-out, so that hanging requests cannot keep every worker.
+    void StaySilent();
 
     DemoPlatformOptions m_options;
     LogSink m_log;
@@ -51,6 +58,9 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_loopEnded{false};
     int m_port = 0;
+    std::mutex m_silenceMutex;
+    std::condition_variable m_silenceEnd;
+    bool m_stopping = false;
 };
 
 // True for a dotted IPv4 address in 127.0.0.0/8.

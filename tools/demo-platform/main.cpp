@@ -12,7 +12,8 @@ namespace {
 
 const char* const kUsage =
     "usage: demo-platform [--port N] [--bind 127.0.0.1] [--update-dir DIR] [--version TEXT]\n"
-    "                     [--user-name TEXT] [--sign-key TEXT] [--gm-silent] [--quiet]\n"
+    "                     [--user-name TEXT] [--sign-key TEXT] [--gm-silent] [--silent-services]\n"
+    "                     [--quiet]\n"
     "  --port N          port to listen on (default 18765; 0 picks a free one)\n"
     "  --bind ADDRESS    loopback address to listen on (default 127.0.0.1; nothing else is accepted)\n"
     "  --update-dir DIR  files served under /update/ (version.txt, client, client.sig)\n"
@@ -20,6 +21,7 @@ const char* const kUsage =
     "  --user-name TEXT  the name the user-name service answers (default 演示玩家)\n"
     "  --sign-key TEXT   the shared signing key (default demo-sign-key, as in the demo skin)\n"
     "  --gm-silent       the GM chat page does not call getGsName when it loads\n"
+    "  --silent-services the signed services take each request and never answer it\n"
     "  --quiet           no start-up line and no request log\n";
 
 bool ParsePort(const std::string& text, int& port) {
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
             quiet = true;
         } else if (option == "--gm-silent") {
             options.gmNamesOnLoad = false;
+        } else if (option == "--silent-services") {
+            options.silentServices = true;
         } else if (!hasValue) {
             return Fail("unknown option or missing value: " + option);
         } else if (option == "--port") {
