@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkHttp.h"
 
+#include <functional>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -13,7 +15,7 @@ namespace {
 
 // Above this much unread body the transfer pauses until Read catches up.
 constexpr std::size_t kBufferLimit = 256 * 1024;
-constexpr int kPollMs = 1000;
+constexpr int kPollMs = 250;
 
 bool StartsWithNoCase(const char* text, std::size_t size, const char* prefix) {
     const std::size_t length = std::strlen(prefix);
@@ -22,7 +24,8 @@ bool StartsWithNoCase(const char* text, std::size_t size, const char* prefix) {
 
 class CurlConnection : public platform::HttpConnection {
 public:
-    CurlConnection() : m_multi(curl_multi_init()), m_easy(curl_easy_init()) {}
+    explicit CurlConnection(std::function<bool()> stopRequested)
+        : m_multi(curl_multi_init()), m_easy(curl_easy_init()), m_stopRequested(std::move(stopRequested)) {}
 
     ~CurlConnection() override {
         if (m_multi && m_easy && m_added) curl_multi_remove_handle(m_multi, m_easy);
@@ -102,6 +105,10 @@ private:
 
     // One round of the transfer: waits for the socket (bounded) and moves data.
     void Step() {
+        if (m_stopRequested && m_stopRequested()) {
+            Finish(CURLE_ABORTED_BY_CALLBACK);
+            return;
+        }
         int running = 0;
         if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
             Finish(CURLE_RECV_ERROR);
@@ -164,6 +171,7 @@ private:
 
     CURLM* m_multi;
     CURL* m_easy;
+    std::function<bool()> m_stopRequested;
     curl_slist* m_headers = nullptr;
     bool m_added = false;
     bool m_headersDone = false;
@@ -179,7 +187,7 @@ private:
 }  // namespace
 
 std::unique_ptr<platform::HttpConnection> GtkHttp::OpenUrl(const platform::HttpRequest& request) {
-    auto connection = std::make_unique<CurlConnection>();
+    auto connection = std::make_unique<CurlConnection>(m_stopRequested);
     if (!connection->Open(request)) return nullptr;
     return connection;
 }

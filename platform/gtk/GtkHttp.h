@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/Http.h"
 
 namespace platform::gtk {
@@ -14,6 +16,12 @@ class GtkHttp : public platform::Http {
 public:
     static constexpr long kMaxRedirects = 10;
     std::unique_ptr<platform::HttpConnection> OpenUrl(const platform::HttpRequest& request) override;
+    // Asked between steps of every transfer: true ends it as an internet error,
+    // so that a worker waiting on a silent server lets the program end.
+    void SetStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
+
+private:
+    std::function<bool()> m_stopRequested;
 };
 
 }  // namespace platform::gtk

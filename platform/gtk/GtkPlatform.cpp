@@ -12,6 +12,7 @@ GtkPlatform::GtkPlatform()
     : m_ui(m_text),
       m_system(std::string(), FolderOf(GtkRegistry::DefaultPath(kConfigFolder), '/')),
       m_registry(GtkRegistry::DefaultPath(kConfigFolder)) {
+    m_http.SetStopCheck([this] { return m_system.StopRequested(); });
     const std::string program = m_system.ModulePath();
     if (!program.empty()) gdk_set_program_class(program.substr(program.rfind('/') + 1).c_str());
 }

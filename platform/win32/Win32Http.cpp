@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 
 #include "platform/win32/HandleOwner.h"
 
@@ -17,6 +18,8 @@ namespace platform::win32 {
 namespace {
 constexpr const char* kDefaultAgent = "Launcher";
 constexpr DWORD kChunkBytes = 16 * 1024;
+// How often a waiting step looks whether the program is ending.
+constexpr DWORD kStopCheckMs = 250;
 
 void SetTimeout(HINTERNET handle, DWORD option, int milliseconds) {
     if (milliseconds <= 0) return;
@@ -25,11 +28,15 @@ void SetTimeout(HINTERNET handle, DWORD option, int milliseconds) {
 }
 
 // The total time a request may take, counted from its start; 0: unbounded.
+// A program that is ending has no time left.
 class Deadline {
 public:
-    explicit Deadline(int totalMs) : m_totalMs(totalMs > 0 ? static_cast<DWORD>(totalMs) : 0), m_started(::GetTickCount()) {}
+    Deadline(int totalMs, std::function<bool()> stopRequested)
+        : m_totalMs(totalMs > 0 ? static_cast<DWORD>(totalMs) : 0), m_started(::GetTickCount()),
+          m_stopRequested(std::move(stopRequested)) {}
     // What is left (INFINITE when unbounded); false once the time is up.
     bool Left(DWORD& milliseconds) const {
+        if (m_stopRequested && m_stopRequested()) return false;
         if (m_totalMs == 0) {
             milliseconds = INFINITE;
             return true;
@@ -43,6 +50,7 @@ public:
 private:
     DWORD m_totalMs;
     DWORD m_started;
+    std::function<bool()> m_stopRequested;
 };
 
 // What the caller and WinINet's threads share for one request: the completion
@@ -76,9 +84,11 @@ public:
     bool Finish(BOOL returned, const Deadline& deadline) {
         if (returned) return true;
         if (::GetLastError() != ERROR_IO_PENDING) return false;
-        DWORD left = 0;
-        if (!deadline.Left(left)) return false;
-        return ::WaitForSingleObject(m_done, left) == WAIT_OBJECT_0 && m_succeeded;
+        // In short waits, so that an ending program is seen.
+        for (DWORD left = 0; deadline.Left(left);) {
+            if (::WaitForSingleObject(m_done, std::min(left, kStopCheckMs)) == WAIT_OBJECT_0) return m_succeeded;
+        }
+        return false;
     }
 
     DWORD available = 0;
@@ -201,7 +211,7 @@ bool SplitAddress(const std::string& url, AddressParts& parts) {
 }  // namespace
 
 std::unique_ptr<HttpConnection> Win32Http::OpenUrl(const HttpRequest& request) {
-    const Deadline deadline(request.totalTimeoutMs);
+    const Deadline deadline(request.totalTimeoutMs, m_stopRequested);
     AddressParts address;
     if (!SplitAddress(request.url, address)) return nullptr;
 

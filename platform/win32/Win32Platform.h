@@ -17,7 +17,9 @@ namespace platform::win32 {
 // thread (which must have OLE initialised: the web view is an ActiveX control).
 class Win32Platform : public platform::Platform {
 public:
-    explicit Win32Platform(HINSTANCE instance) : m_ui(instance) {}
+    explicit Win32Platform(HINSTANCE instance) : m_ui(instance) {
+        m_http.SetStopCheck([this] { return m_system.StopRequested(); });
+    }
     // Workers end before anything they use goes.
     ~Win32Platform() override { m_system.StopWorkers(); }
 

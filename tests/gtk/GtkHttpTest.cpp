@@ -1,6 +1,8 @@
 #include "platform/gtk/GtkHttp.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -208,6 +210,25 @@ TEST_F(GtkHttpTest, TimeOutInBodyFailsTheRead) {
     std::string body;
     EXPECT_EQ(ReadAll(*connection, body), -1);
     EXPECT_EQ(body, "first");
+}
+
+// A program that is ending gives up its requests, before the status and in
+// the body, however long their time-outs: its workers must be able to end.
+TEST_F(GtkHttpTest, AnEndingProgramGivesUpWaitingRequests) {
+    std::atomic<bool> stopping{false};
+    http.SetStopCheck([&stopping] { return stopping.load(); });
+    platform::HttpRequest stalled = Request("/stalled-body");
+    stalled.totalTimeoutMs = 0;
+    auto connection = http.OpenUrl(stalled);
+    ASSERT_NE(connection, nullptr);
+    std::uint8_t piece[16];
+    EXPECT_EQ(connection->Read(piece, sizeof piece), 5);
+    stopping = true;
+    EXPECT_EQ(connection->Read(piece, sizeof piece), -1);
+
+    platform::HttpRequest silent = Request("/slow-status");
+    silent.totalTimeoutMs = 0;
+    EXPECT_EQ(http.OpenUrl(silent), nullptr);
 }
 
 }  // namespace
