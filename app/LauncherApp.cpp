@@ -121,7 +121,10 @@ bool LauncherApp::LoadSkin() {
         !m_skinConfig.ParseConfig() || !m_skinConfig.LoadGdiplusImage("config/main1.png", *image)) {
         return false;
     }
-    m_platform.GetUi().SetWebCompositing(m_skinConfig.GetGlobals().webCompositing != 0);
+    const GlobalSettings& globals = m_skinConfig.GetGlobals();
+    m_platform.GetUi().SetWebCompositing(!globals.webCompositingSet     ? platform::WebCompositing::HardwareOnly
+                                         : globals.webCompositing == 0 ? platform::WebCompositing::Off
+                                                                       : platform::WebCompositing::Engine);
     // A background that does not decode would make an invisible launcher that
     // nobody can close.
     if (!image->IsValid()) {

@@ -23,6 +23,11 @@ inline constexpr unsigned kConfirm = kOkCancel | kDefaultButton2 | kSystemModal 
 
 enum class MessageBoxAnswer { Ok = 1, Cancel = 2 };
 
+// How web views draw: Off never uses the engine's accelerated compositing,
+// Engine leaves it to the engine, HardwareOnly leaves it to the engine where the
+// machine has hardware GL and is Off where the engine would composite in software.
+enum class WebCompositing { Off, Engine, HardwareOnly };
+
 namespace HotKeyModifier {
 inline constexpr unsigned kAlt = 0x1;
 }  // namespace HotKeyModifier
@@ -57,9 +62,8 @@ public:
     virtual std::unique_ptr<Window> CreateColorKeyedWindow(const TopLevelSpec&, Color keyColor, WindowEvents&) = 0;
     virtual std::unique_ptr<CustomView> CreateCustomView(const ChildSpec&, WindowEvents&) = 0;
     virtual std::unique_ptr<WebView> CreateWebView(const ChildSpec&, WebViewEvents&) = 0;
-    // Off: web views made from now on draw without accelerated compositing.
-    // An engine without the choice ignores it.
-    virtual void SetWebCompositing(bool /*on*/) {}
+    // For web views made from now on. An engine without the choice ignores it.
+    virtual void SetWebCompositing(WebCompositing /*mode*/) {}
     virtual std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec&, WindowEvents&) = 0;
     virtual std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec&) = 0;
     virtual std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec&, bool sorted, const TextStyle&) = 0;

@@ -160,6 +160,7 @@ void SkinConfig::ParseGlobals(int& linkCount) {
     CopyFixedText(g.updatePublicKey, GetText(kGlobal, "updatePublicKey", ""));
     CopyFixedText(g.updateCertThumbprint, GetText(kGlobal, "updateCertThumbprint", ""));
     g.webCompositing = GetInt(kGlobal, "webCompositing", 1);
+    g.webCompositingSet = m_ini->ini.GetValue(kGlobal, "webCompositing", nullptr) != nullptr;
     g.externalAnyOrigin = GetInt(kGlobal, "externalAnyOrigin", 0);
 
     const IntKey placeKeys[] = {

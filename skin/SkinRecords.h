@@ -67,8 +67,10 @@ struct GlobalSettings {
     char updateCertThumbprint[128] = {};
     // 0: web pages are drawn without the engine's accelerated compositing
     // (less memory and a faster start; no WebGL, 3D transforms drawn flat).
-    // Anything else: the engine decides.
+    // Anything else: the engine decides. Absent (webCompositingSet false): the
+    // engine decides where the machine has hardware GL, elsewhere as 0.
     int webCompositing = 1;
+    bool webCompositingSet = false;
     // 1: window.external obeys any page; anything else: only the game domain's
     // documents and the GM chat page.
     int externalAnyOrigin = 0;

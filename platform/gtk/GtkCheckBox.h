@@ -7,6 +7,8 @@ namespace platform::gtk {
 
 // A GtkCheckButton; a toggle by the user (click or Space) reports
 // OnCommand(control id) to the parent, a toggle by SetChecked does not.
+// Its tick is drawn here rather than taken from the icon theme, whose symbolic
+// icon is an SVG: that would load an SVG renderer (megabytes) for one mark.
 class GtkCheckBox : public GtkWindowBase<CheckBox> {
 public:
     GtkCheckBox(GtkUi& ui, const ChildSpec& spec);
@@ -19,6 +21,7 @@ protected:
 
 private:
     static void OnToggled(GtkToggleButton*, gpointer self);
+    static gboolean DrawTick(GtkWidget* widget, cairo_t* cr, gpointer);
 
     bool m_settingCheck = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/gtk/GtkColorKeyedWindow.h"
 #include "platform/gtk/GtkCustomView.h"
 #include "platform/gtk/GtkDropDownList.h"
+#include "platform/gtk/GtkGlProbe.h"
 #include "platform/gtk/GtkHost.h"
 #include "platform/gtk/GtkInput.h"
 #include "platform/gtk/GtkLayeredWindow.h"
@@ -134,7 +135,8 @@ std::unique_ptr<WebView> GtkUi::CreateWebView(const ChildSpec& spec, WebViewEven
     if (!CanHoldChildren(spec.parent)) return nullptr;
     GtkWebViewOptions options;
     options.related = m_engineViews.empty() ? nullptr : WEBKIT_WEB_VIEW(m_engineViews.front());
-    options.compositing = m_webCompositing;
+    options.compositing = m_webCompositing == WebCompositing::Engine ||
+                          (m_webCompositing == WebCompositing::HardwareOnly && HasHardwareGl());
     auto view = CreateGtkWebView(spec, events, options);
     if (!view) return nullptr;
     GtkWidget* engine = GTK_WIDGET(view->EngineView());

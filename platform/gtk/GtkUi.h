@@ -45,7 +45,7 @@ public:
                                                    WindowEvents& events) override;
     std::unique_ptr<CustomView> CreateCustomView(const ChildSpec& spec, WindowEvents& events) override;
     std::unique_ptr<WebView> CreateWebView(const ChildSpec& spec, WebViewEvents& events) override;
-    void SetWebCompositing(bool on) override { m_webCompositing = on; }
+    void SetWebCompositing(WebCompositing mode) override { m_webCompositing = mode; }
     std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec& spec, WindowEvents& events) override;
     std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec& spec) override;
     std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec& spec, bool sorted, const TextStyle& style) override;
@@ -140,7 +140,7 @@ private:
     Dispatching m_dispatching;
     // The live engine views (WebKitWebView): a new one shares their web process.
     std::vector<GtkWidget*> m_engineViews;
-    bool m_webCompositing = true;
+    WebCompositing m_webCompositing = WebCompositing::Engine;
     // Input that arrived while a synchronous page call was waiting.
     int m_inputHolds = 0;
     std::deque<GdkEvent*> m_heldInput;

@@ -106,6 +106,27 @@ public:
 
 class LauncherAppTest : public ::testing::Test, public LauncherHarness {};
 
+// A skin silent about compositing lets the platform choose from the machine
+// (software GL: off); one that says a number keeps its meaning.
+TEST_F(LauncherAppTest, WebCompositingFollowsTheSkinOrTheMachine) {
+    using platform::WebCompositing;
+    struct Case { const char* line; WebCompositing expected; };
+    const Case cases[] = {
+        {"", WebCompositing::HardwareOnly},
+        {"webCompositing=0\r\n", WebCompositing::Off},
+        {"webCompositing=\r\n", WebCompositing::Off},
+        {"webCompositing=1\r\n", WebCompositing::Engine},
+        {"webCompositing=2\r\n", WebCompositing::Engine},
+    };
+    for (const Case& c : cases) {
+        LauncherHarness t;
+        t.Install(LauncherConfig(c.line));
+        t.Start();
+        ASSERT_FALSE(t.app->StartupFailed()) << c.line;
+        EXPECT_EQ(t.fake.ui.webCompositing, c.expected) << "'" << c.line << "'";
+    }
+}
+
 TEST_F(LauncherAppTest, StartupFailuresEndTheProgramWithTheirMessage) {
     struct Case {
         const char* what;

@@ -116,6 +116,9 @@ public:
     int stoppedTimers = 0;
     int frame = 3;
     int caption = 23;
+    // The last SetWebCompositing; the real backends start with Engine.
+    platform::WebCompositing webCompositing = platform::WebCompositing::Engine;
+    void SetWebCompositing(platform::WebCompositing mode) override { webCompositing = mode; }
 
 private:
     struct Posted {

@@ -89,17 +89,20 @@ TEST(SkinConfig, DefaultsOfAMinimalFile) {
 }
 
 // The number rule decides: whatever reads as 0 (an empty value or a word too)
-// turns compositing off; a skin without the key keeps the engine's choice.
+// turns compositing off; a skin without the key is told from one that says 1,
+// so that the client can choose from the machine only when the skin is silent.
 TEST(SkinConfig, WebCompositingIsOnUnlessTheSkinSaysZero) {
-    struct Case { Bytes line; int expected; };
+    struct Case { Bytes line; int expected; bool set; };
     const Case cases[] = {
-        {"", 1}, {"webCompositing=0", 0}, {"webCompositing=1", 1}, {"WEBCOMPOSITING = 0 ; 2D game", 0},
-        {"webCompositing=-1", -1}, {"webCompositing=", 0}, {"webCompositing=no", 0}, {"webCompositing=2", 2},
+        {"", 1, false}, {"webCompositing=0", 0, true}, {"webCompositing=1", 1, true},
+        {"WEBCOMPOSITING = 0 ; 2D game", 0, true}, {"webCompositing=-1", -1, true}, {"webCompositing=", 0, true},
+        {"webCompositing=no", 0, true}, {"webCompositing=2", 2, true}, {"webcompositing = 1", 1, true},
     };
     for (const Case& c : cases) {
         SkinFixture skin(WithGlobal(c.line));
         ASSERT_TRUE(skin.parsed) << c.line;
         EXPECT_EQ(skin.config.GetGlobals().webCompositing, c.expected) << "'" << c.line << "'";
+        EXPECT_EQ(skin.config.GetGlobals().webCompositingSet, c.set) << "'" << c.line << "'";
     }
 }
 
