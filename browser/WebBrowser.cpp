@@ -85,7 +85,11 @@ void CWebBrowser::OnDocumentComplete(platform::DocumentId document, const std::s
 void CWebBrowser::OnNavigateError(platform::DocumentId document, const std::string& url,
                                   const platform::NavigateFailure& failure) {
     LogLine("page", "load failed: " + LoggableAddress(url) + " (" + FailureLogText(failure) + ")");
-    if (m_retryPage && m_view && !url.empty()) {
+    // A local page that fails (the retry page is one) has nothing to retry, and
+    // a retry page in its place would fail the same way, over and over; the
+    // address that did fail stays the one to retry.
+    const bool local = url.rfind("about:", 0) == 0;
+    if (m_retryPage && m_view && !url.empty() && !local) {
         m_failedUrl = url;
         m_view->LoadHtml(m_retryPage->Html(url, failure));
     }

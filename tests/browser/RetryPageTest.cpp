@@ -193,6 +193,19 @@ TEST_F(RetryBrowserTest, AFailedPageBecomesTheRetryPageWhoseRetryLoadsTheFailedA
     EXPECT_EQ(owner.before.back(), RetryPage::kRetryAddress);
 }
 
+// An engine that cannot show even a blank page (seen with no HTML engine at
+// all) fails the retry page too: that must not bring another retry page.
+TEST_F(RetryBrowserTest, ALocalPageThatFailsBringsNoRetryPageAndKeepsTheAddressToRetry) {
+    browser.EnableRetryPage(RetryPage(), text);
+    View().FireNavigateError(kLogin, Failure(Kind::NoConnection));
+    ASSERT_EQ(View().htmlPages.size(), 1u);
+    View().FireNavigateError("about:blank", Failure(Kind::Other));
+    EXPECT_EQ(View().htmlPages.size(), 1u);
+    EXPECT_EQ(owner.errors, (std::vector<std::string>{kLogin, "about:blank"}));
+    EXPECT_TRUE(PageAsksForRetry());
+    EXPECT_EQ(View().navigations.back(), kLogin);
+}
+
 TEST_F(RetryBrowserTest, WithoutARetryPageTheOwnerIsToldAndNothingIsRetried) {
     View().FireNavigateError(kLogin, Failure(Kind::NoConnection));
     EXPECT_TRUE(View().htmlPages.empty());
