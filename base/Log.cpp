@@ -3,6 +3,12 @@
 #include <chrono>
 #include <ctime>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Paths are in the system's encoding of file names (the ANSI code page on
@@ -27,6 +33,16 @@ std::string LocalTime() {
     const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     std::snprintf(text + length, sizeof text - length, ".%03d", static_cast<int>(millis));
     return text;
+}
+
+// Two runs of a game (a restart overlaps the run that started it) share its
+// log: each line says whose it is.
+std::string ProcessNumber() {
+#ifdef _WIN32
+    return std::to_string(_getpid());
+#else
+    return std::to_string(getpid());
+#endif
 }
 
 std::string OneLine(const std::string& text) {
@@ -73,7 +89,7 @@ void Log::Close() {
 }
 
 void Log::Write(const std::string& area, const std::string& text) {
-    const std::string line = LocalTime() + " [" + OneLine(area) + "] " + OneLine(text) + "\n";
+    const std::string line = LocalTime() + " " + ProcessNumber() + " [" + OneLine(area) + "] " + OneLine(text) + "\n";
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file) {
         Append(line);

@@ -7,7 +7,7 @@
 #include <string>
 
 // A text log for whoever supports the player: one line per event, with the
-// local time and an area ("start", "service", "update", "page"). Lines written
+// local time, the process number and an area ("start", "service", "update", "page"). Lines written
 // before the log has its file wait in memory, so start-up steps taken before the
 // game's name is known still reach it. The file is rotated at a fixed size: the
 // full one becomes "<path>.1", replacing the older one. Any thread.

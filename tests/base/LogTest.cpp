@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,9 +45,10 @@ TEST_F(LogTest, LinesWrittenBeforeTheFileIsKnownReachItInOrder) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find(" [start] one"), std::string::npos) << lines[0];
     EXPECT_NE(lines[2].find(" [page] three"), std::string::npos) << lines[2];
-    // "2026-12-14 18:05:01.123 [": the local time first.
+    // "2026-12-14 18:05:01.123 4711 [": the local time, then the process.
     EXPECT_EQ(lines[0][4], '-');
     EXPECT_EQ(lines[0][19], '.');
+    EXPECT_EQ(lines[0].substr(24, lines[0].find(" [") - 24), std::to_string(getpid()));
 }
 
 TEST_F(LogTest, WaitingLinesAreBoundedAndAFolderThatIsNoneKeepsThemWaiting) {
