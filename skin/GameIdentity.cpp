@@ -45,7 +45,8 @@ std::vector<std::string> IdentityNames(const std::string& fixedName, const std::
 std::string GameFolderName(const std::string& titleAsFileName, const std::string& programPath) {
     std::string name = SafeFileName(titleAsFileName);
     if (name.empty()) name = SafeFileName(ExecutableName(programPath));
-    if (name.empty() || name == "." || name == "..") name = "client";
+    // SafeFileName drops trailing dots, so "." and ".." come out empty.
+    if (name.empty()) name = "client";
     return name;
 }
 
