@@ -27,13 +27,26 @@ bool CWebPage::GetScriptDispatch() {
 }
 
 bool CWebPage::CallScript(const std::string& name, platform::ScriptValue* result, const char* argText) {
+    std::vector<std::string> arguments;
+    if (!PrepareCall(argText, arguments)) return false;
+    return TakeOutcome(m_view->CallFunction(m_document, name, arguments), result);
+}
+
+bool CWebPage::PostScript(const std::string& name, const char* argText) {
+    std::vector<std::string> arguments;
+    if (!PrepareCall(argText, arguments)) return false;
+    return TakeOutcome(m_view->PostFunction(m_document, name, arguments), nullptr);
+}
+
+bool CWebPage::PrepareCall(const char* argText, std::vector<std::string>& arguments) {
     if (!GetScriptDispatch()) return false;
-    const std::vector<std::string> arguments = SplitArguments(argText);
-    if (arguments.size() > kMaxArguments) {
-        RecordError("too many arguments");
-        return false;
-    }
-    platform::ScriptCallResult outcome = m_view->CallFunction(m_document, name, arguments);
+    arguments = SplitArguments(argText);
+    if (arguments.size() <= kMaxArguments) return true;
+    RecordError("too many arguments");
+    return false;
+}
+
+bool CWebPage::TakeOutcome(platform::ScriptCallResult outcome, platform::ScriptValue* result) {
     switch (outcome.status) {
         case platform::ScriptCallResult::Status::Ok:
             if (result) *result = std::move(outcome.value);

@@ -24,6 +24,10 @@ public:
     // result (may be null) receives the return value. A text of more than
     // kMaxArguments parts is refused: the page never gets a call cut short.
     bool CallScript(const std::string& name, platform::ScriptValue* result, const char* argText);
+    // The same call when nobody reads its result: the engine may return before
+    // the page has run it, so true means "handed over" there, and a missing
+    // function or a script that throws goes unnoticed.
+    bool PostScript(const std::string& name, const char* argText);
 
     // The last failure, for diagnostics.
     const std::string& GetLastError() const { return m_lastError; }
@@ -34,6 +38,9 @@ public:
     static std::vector<std::string> SplitArguments(const char* argText);
 
 private:
+    // The document and the split arguments of a call, or false (error recorded).
+    bool PrepareCall(const char* argText, std::vector<std::string>& arguments);
+    bool TakeOutcome(platform::ScriptCallResult outcome, platform::ScriptValue* result);
     void RecordError(const std::string& text);
 
     platform::WebView* m_view = nullptr;

@@ -239,8 +239,9 @@ void CGameDialog::ForwardMouseToPage(int code, int x, int y, int shift) {
     }
     // Over the top band: not the page's.
     if (y < 0) return;
-    m_page.CallScript("clientCallJs", nullptr, ClientCallJsText(code, x, y, shift).c_str());
-    m_page.CallScript("isReady", nullptr, nullptr);
+    // Nobody reads either result: posted, so a click never waits for the page.
+    m_page.PostScript("clientCallJs", ClientCallJsText(code, x, y, shift).c_str());
+    m_page.PostScript("isReady", nullptr);
 }
 
 // ---- Actions ----

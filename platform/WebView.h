@@ -86,6 +86,14 @@ public:
     // synchronously and in call order.
     virtual ScriptCallResult CallFunction(DocumentId document, const std::string& name,
                                           const std::vector<std::string>& arguments) = 0;
+    // The same call for a caller that never reads its result: it goes in call
+    // order with CallFunction's, but an engine that would have to wait for the
+    // page may return at once, telling only what it refused (no document, no
+    // script) and Ok otherwise.
+    virtual ScriptCallResult PostFunction(DocumentId document, const std::string& name,
+                                          const std::vector<std::string>& arguments) {
+        return CallFunction(document, name, arguments);
+    }
     // Whether the document has a script engine to call into.
     virtual bool HasScript(DocumentId document) const = 0;
     // The handler the documents still to come will get (null: none). An engine

@@ -320,26 +320,17 @@ bool GtkWebView::HasScript(platform::DocumentId document) const {
     return it != m_documents.end() && !it->second.key.empty();
 }
 
-platform::ScriptCallResult GtkWebView::CallFunction(platform::DocumentId document, const std::string& name,
-                                                    const std::vector<std::string>& arguments) {
-    platform::ScriptCallResult refused;
+platform::ScriptCallResult::Status GtkWebView::Addressable(platform::DocumentId document) const {
     auto it = m_documents.find(document);
-    if (it == m_documents.end()) {
-        refused.status = Status::NoDocument;
-        return refused;
-    }
+    if (it == m_documents.end()) return Status::NoDocument;
     const Document& target = it->second;
     // A frame of an opaque origin cannot be addressed without telling its key to all.
-    if (target.key.empty() || (!target.top && IsOpaqueOrigin(target.origin))) {
-        refused.status = Status::NoScript;
-        return refused;
-    }
+    if (target.key.empty() || (!target.top && IsOpaqueOrigin(target.origin))) return Status::NoScript;
+    return Status::Ok;
+}
 
-    const std::uint64_t id = ++m_lastCall;
-    PendingCall pending;
-    pending.document = document;
-    m_calls[id] = &pending;
-
+void GtkWebView::SendCall(std::uint64_t id, const Document& target, const std::string& name,
+                          const std::vector<std::string>& arguments) {
     GVariantBuilder list;
     g_variant_builder_init(&list, G_VARIANT_TYPE_VARDICT);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -365,6 +356,18 @@ platform::ScriptCallResult GtkWebView::CallFunction(platform::DocumentId documen
                                                        bridge::kWorld, nullptr, nullptr, OnRouted, context);
     }
     g_variant_unref(call);
+}
+
+platform::ScriptCallResult GtkWebView::CallFunction(platform::DocumentId document, const std::string& name,
+                                                    const std::vector<std::string>& arguments) {
+    PendingCall pending;
+    pending.result.status = Addressable(document);
+    if (pending.result.status != Status::Ok) return pending.result;
+
+    const std::uint64_t id = ++m_lastCall;
+    pending.document = document;
+    m_calls[id] = &pending;
+    SendCall(id, m_documents.at(document), name, arguments);
 
     bool timedOut = false;
     const guint timer = g_timeout_add(kCallTimeoutMs, SetFlag, &timedOut);
@@ -379,6 +382,15 @@ platform::ScriptCallResult GtkWebView::CallFunction(platform::DocumentId documen
     m_calls.erase(id);
     if (!pending.done) pending.result.status = Status::Failed;
     return pending.result;
+}
+
+platform::ScriptCallResult GtkWebView::PostFunction(platform::DocumentId document, const std::string& name,
+                                                    const std::vector<std::string>& arguments) {
+    platform::ScriptCallResult posted;
+    posted.status = Addressable(document);
+    // Its number is never waited for, so its outcome finds no taker and goes.
+    if (posted.status == Status::Ok) SendCall(++m_lastCall, m_documents.at(document), name, arguments);
+    return posted;
 }
 
 void GtkWebView::OnRouted(GObject* source, GAsyncResult* result, gpointer data) {

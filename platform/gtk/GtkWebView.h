@@ -58,8 +58,9 @@ std::unique_ptr<GtkWebView> CreateGtkWebView(const platform::ChildSpec& spec, pl
 // the frame's bridge, which runs it in the page's world and posts the outcome
 // back; the caller waits in a nested main loop (bounded by kCallTimeoutMs), so
 // events go on being dispatched meanwhile, and calls the page makes to the host
-// during it are handled at once. Names and arguments are in the skin's code
-// page and never become script text.
+// during it are handled at once. PostFunction hands the call over the same way
+// and returns at once; the engine keeps the order of both. Names and arguments
+// are in the skin's code page and never become script text.
 class GtkWebView : public platform::WebView {
 public:
     static constexpr int kCallTimeoutMs = 10000;
@@ -100,6 +101,8 @@ public:
     platform::DocumentId TopDocument() const override { return m_top; }
     bool InstallUiHandler(platform::DocumentId document, platform::DocHostUiHandler& handler) override;
     platform::ScriptCallResult CallFunction(platform::DocumentId document, const std::string& name,
+                                            const std::vector<std::string>& arguments) override;
+    platform::ScriptCallResult PostFunction(platform::DocumentId document, const std::string& name,
                                             const std::vector<std::string>& arguments) override;
     bool HasScript(platform::DocumentId document) const override;
     void SetDefaultUiHandler(platform::DocHostUiHandler* handler) override;
@@ -147,6 +150,11 @@ private:
     void CallResult(platform::DocumentId document, JSCValue* message);
     // The document's { status, value } answer to a call.
     static void TakeOutcome(PendingCall& call, JSCValue* outcome);
+    // Ok, or why the document cannot be called.
+    platform::ScriptCallResult::Status Addressable(platform::DocumentId document) const;
+    // Hands call id to the document's bridge; its outcome goes to m_calls[id], if any.
+    void SendCall(std::uint64_t id, const Document& target, const std::string& name,
+                  const std::vector<std::string>& arguments);
     // Forgets documents (all of them, or one frame) and fails the calls to them.
     void ForgetAll();
     void Forget(platform::DocumentId document);

@@ -92,6 +92,18 @@ TEST_F(WebPageTest, MoreThanEightPartsAreRefusedNotCut) {
     EXPECT_TRUE(page.CallScript("clientCallJs", nullptr, ",1,2,,3,4,5,6,7,8,"));
 }
 
+TEST_F(WebPageTest, PostedCallsAreRefusedAsCallsAreAndHandedOverOtherwise) {
+    EXPECT_FALSE(page.PostScript("isReady", nullptr));
+    EXPECT_EQ(page.GetLastError(), "JSCall Error:\nNULL pointer");
+    ASSERT_TRUE(page.SetDocument(&view, LoadGamePage("http://game/")));
+    EXPECT_FALSE(page.PostScript("clientCallJs", "1,2,3,4,5,6,7,8,9"));
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_TRUE(page.PostScript("clientCallJs", "3,1, 2"));
+    ASSERT_EQ(view.calls.size(), 1u);
+    EXPECT_TRUE(view.calls[0].posted);
+    EXPECT_EQ(view.calls[0].arguments, (Strings{"3", "1", " 2"}));
+}
+
 TEST_F(WebPageTest, ResultReceivesTheReturnValue) {
     ASSERT_TRUE(page.SetDocument(&view, LoadGamePage("http://game/")));
     view.returnValue = platform::ScriptValue::String(u"ready");

@@ -93,6 +93,13 @@ bool FakeWebView::InstallUiHandler(platform::DocumentId document, platform::DocH
 
 bool FakeWebView::HasScript(platform::DocumentId document) const { return m_live.count(document) != 0; }
 
+platform::ScriptCallResult FakeWebView::PostFunction(platform::DocumentId document, const std::string& name,
+                                                     const std::vector<std::string>& arguments) {
+    platform::ScriptCallResult result = CallFunction(document, name, arguments);
+    calls.back().posted = true;
+    return result;
+}
+
 platform::ScriptCallResult FakeWebView::CallFunction(platform::DocumentId document, const std::string& name,
                                                      const std::vector<std::string>& arguments) {
     platform::ScriptCallResult result;

@@ -141,6 +141,8 @@ public:
     bool InstallUiHandler(platform::DocumentId document, platform::DocHostUiHandler& handler) override;
     platform::ScriptCallResult CallFunction(platform::DocumentId document, const std::string& name,
                                             const std::vector<std::string>& arguments) override;
+    platform::ScriptCallResult PostFunction(platform::DocumentId document, const std::string& name,
+                                            const std::vector<std::string>& arguments) override;
     bool HasScript(platform::DocumentId document) const override;
 
     // Test controls. BeforeNavigate returns whether the host cancelled.
@@ -162,6 +164,7 @@ public:
         platform::DocumentId document;
         std::string name;
         std::vector<std::string> arguments;
+        bool posted = false;  // by PostFunction: the caller does not wait for it
     };
     platform::WebViewEvents& webEvents;
     std::vector<std::string> navigations;

@@ -193,6 +193,7 @@ TEST_F(GameToolbarTest, RightButtonGoesToThePageInPageCoordinates) {
         EXPECT_TRUE(Browser()->calls[1].arguments.empty());
         EXPECT_EQ(Browser()->calls[2].arguments, (Args{"3", "100", "200", "0"}));
         EXPECT_EQ(Browser()->calls[3].name, "isReady");
+        for (const auto& call : Browser()->calls) EXPECT_TRUE(call.posted) << "a click never waits for the page";
 
         // Restored: the left side and the window's place count too.
         d.RestoreNormalSize();

@@ -87,6 +87,9 @@ function stealKey() {
 
 const char kFrame[] = R"HTML(<!doctype html><html><head><script>
 function whoami() { return 'frame'; }
+var record = [];
+function remember(x) { record.push(x); return record.length; }
+function recorded() { return record.join(','); }
 function callExternal() { window.external.getGsName('from frame', 1); return 1; }
 function overflow() {
   return getComputedStyle(document.documentElement).overflowY + ',' + getComputedStyle(document.body).overflowY;
@@ -406,6 +409,35 @@ TEST_F(GtkWebViewTest, CallsRunInOrderAndReturnTypedValues) {
     EXPECT_EQ(Call(frame, "echo").status, Status::UnknownName);  // the top page's, not the frame's
     EXPECT_EQ(Call(top, "fail").status, Status::Failed);
     EXPECT_EQ(Call(top, "notAFunction").status, Status::Failed);
+}
+
+TEST_F(GtkWebViewTest, PostedCallsReturnAtOnceAndKeepTheirOrder) {
+    DocumentId frame = platform::kNoDocument;
+    const DocumentId top = LoadPageWithFrame(frame);
+
+    // A waiting call runs the main loop; a posted one must return without.
+    bool loopRan = false;
+    g_idle_add(
+        [](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &loopRan);
+    for (DocumentId document : {top, frame}) {
+        EXPECT_EQ(view->PostFunction(document, "remember", {"1"}).status, Status::Ok);
+        EXPECT_EQ(view->PostFunction(document, "noSuchFunction", {}).status, Status::Ok) << "not known when posted";
+        EXPECT_EQ(view->PostFunction(document, "remember", {"2"}).status, Status::Ok);
+    }
+    EXPECT_FALSE(loopRan);
+
+    for (DocumentId document : {top, frame}) {
+        EXPECT_EQ(Call(document, "remember", {"3"}).status, Status::Ok);
+        EXPECT_EQ(Text(Call(document, "recorded").value), "1,2,3");
+    }
+    EXPECT_TRUE(loopRan);
+    EXPECT_EQ(view->PostFunction(platform::kNoDocument, "remember", {"4"}).status, Status::NoDocument);
+    Load(Url("/plain.html"));
+    EXPECT_EQ(view->PostFunction(top, "remember", {"4"}).status, Status::NoDocument);
 }
 
 TEST_F(GtkWebViewTest, CrossOriginFrameIsReachedToo) {
