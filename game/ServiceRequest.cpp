@@ -21,7 +21,7 @@ std::uintptr_t NextRequestNumber() {
     return ++last;
 }
 
-std::string Outcome(const ServiceAnswer& answer, std::uint32_t elapsedMs) {
+std::string Outcome(const ServiceAnswer& answer, std::uint32_t elapsedMs, bool ending) {
     switch (answer.status) {
         case ServiceAnswer::Status::Ok: return std::to_string(answer.httpStatus);
         case ServiceAnswer::Status::NotJson: return std::to_string(answer.httpStatus) + " not JSON";
@@ -29,6 +29,7 @@ std::string Outcome(const ServiceAnswer& answer, std::uint32_t elapsedMs) {
             return answer.httpStatus != 0 ? std::to_string(answer.httpStatus) : "no status";
         case ServiceAnswer::Status::InternetError: break;
     }
+    if (ending) return "given up, the client is ending";
     // The platform gives no reason for a failed request; one that took the
     // connect bound or longer was cut by a time-out.
     return elapsedMs >= static_cast<std::uint32_t>(PlatformService::kConnectTimeoutMs) ? "time-out"
@@ -69,7 +70,7 @@ void ServiceRequest::Work(platform::Platform& platform, Shared& shared, platform
     if (system.StopRequested() || shared.cancelled) return;
     const std::uint32_t started = system.TickCount();
     ServiceAnswer answer = FetchServiceJson(platform.GetHttp(), address);
-    LogLine("service", LogText(type, address, answer, system.TickCount() - started));
+    LogLine("service", LogText(type, address, answer, system.TickCount() - started, system.StopRequested()));
     if (system.StopRequested() || shared.cancelled) return;
     {
         const std::lock_guard<std::mutex> lock(shared.mutex);
@@ -95,7 +96,7 @@ bool ServiceRequest::TakeAnswer(unsigned message, std::uintptr_t wParam) {
 }
 
 std::string ServiceRequest::LogText(int type, const std::string& address, const ServiceAnswer& answer,
-                                    std::uint32_t elapsedMs) {
-    return "type=" + std::to_string(type) + " " + LoggableAddress(address) + ": " + Outcome(answer, elapsedMs) +
+                                    std::uint32_t elapsedMs, bool ending) {
+    return "type=" + std::to_string(type) + " " + LoggableAddress(address) + ": " + Outcome(answer, elapsedMs, ending) +
            " (" + std::to_string(elapsedMs) + " ms)";
 }

@@ -39,8 +39,10 @@ public:
 
     // The log line of a request made: its type, its address without the query
     // (which carries the signature), the outcome and the milliseconds taken.
+    // ending: the client was ending when the answer came, which is why a
+    // request that failed was given up.
     static std::string LogText(int type, const std::string& address, const ServiceAnswer& answer,
-                               std::uint32_t elapsedMs);
+                               std::uint32_t elapsedMs, bool ending = false);
 
 private:
     struct Shared;

@@ -142,6 +142,7 @@ TEST(ServiceRequestLog, OneLineWithTypeAddressOutcomeAndTime) {
         ServiceAnswer answer;
         std::uint32_t ms;
         const char* outcome;
+        bool ending = false;
     };
     const Case cases[] = {
         {answerOf(Status::Ok, 200), 12, "200 (12 ms)"},
@@ -152,9 +153,11 @@ TEST(ServiceRequestLog, OneLineWithTypeAddressOutcomeAndTime) {
         {answerOf(Status::InternetError, 0), 2999, "no connection (2999 ms)"},
         {answerOf(Status::InternetError, 0), 3000, "time-out (3000 ms)"},
         {answerOf(Status::InternetError, 0), 8004, "time-out (8004 ms)"},
+        {answerOf(Status::InternetError, 0), 4100, "given up, the client is ending (4100 ms)", true},
+        {answerOf(Status::Ok, 200), 12, "200 (12 ms)", true},  // an answer that came is told as it is
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ServiceRequest::LogText(2, kAddress, c.answer, c.ms),
+        EXPECT_EQ(ServiceRequest::LogText(2, kAddress, c.answer, c.ms, c.ending),
                   std::string("type=2 http://127.0.0.1:18765/api/platform: ") + c.outcome);
     }
     // User information and the fragment never show either.
