@@ -33,7 +33,7 @@ std::string PublicPem(EVP_PKEY* key) {
     return pem;
 }
 
-enum class Padding { None, Pss, Pkcs1 };
+enum class Padding { None, Pss, PssLongSalt, Pkcs1 };
 
 std::string Sign(EVP_PKEY* key, const std::string& data, Padding padding) {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -41,9 +41,10 @@ std::string Sign(EVP_PKEY* key, const std::string& data, Padding padding) {
     const EVP_MD* digest = padding == Padding::None ? nullptr : EVP_sha256();
     std::string signature;
     if (EVP_DigestSignInit(context, &keyContext, digest, nullptr, key) == 1) {
-        if (padding == Padding::Pss) {
+        if (padding == Padding::Pss || padding == Padding::PssLongSalt) {
             EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PSS_PADDING);
-            EVP_PKEY_CTX_set_rsa_pss_saltlen(keyContext, RSA_PSS_SALTLEN_DIGEST);
+            EVP_PKEY_CTX_set_rsa_pss_saltlen(keyContext,
+                                             padding == Padding::Pss ? RSA_PSS_SALTLEN_DIGEST : RSA_PSS_SALTLEN_MAX);
         }
         std::size_t length = 0;
         const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
@@ -135,6 +136,9 @@ TEST_F(GtkSignatureTest, RsaKeysNeedPssWithSha256) {
     folder.Put("Launcher.new.sig", Sign(rsa.get(), contents, Padding::Pss));
     EXPECT_TRUE(GtkSignature::Verify(path, PublicPem(rsa.get())));
     folder.Put("Launcher.new.sig", Sign(rsa.get(), contents, Padding::Pkcs1));
+    EXPECT_FALSE(GtkSignature::Verify(path, PublicPem(rsa.get())));
+    // The salt is as long as the digest, not whatever the signer chose.
+    folder.Put("Launcher.new.sig", Sign(rsa.get(), contents, Padding::PssLongSalt));
     EXPECT_FALSE(GtkSignature::Verify(path, PublicPem(rsa.get())));
 
     Key weak = MakeRsa(1024);
