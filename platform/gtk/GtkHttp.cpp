@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t kPieceBytes = 64 * 1024;
 constexpr gint64 kPollUs = 250 * 1000;
 constexpr gint64 kNoDeadline = 0;
+constexpr int kClosingRounds = 100;
 constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 
 struct ObjectUnref {
@@ -49,9 +50,9 @@ bool IsWebAddress(GUri* uri) {
     return web && host && *host;
 }
 
-// The answers a GET follows to their Location.
-bool IsFollowed(guint status) {
-    return status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+// Any 3xx with a Location is followed, as browsers and curl do.
+bool IsFollowed(guint status, const char* location) {
+    return status >= 300 && status < 400 && location && *location;
 }
 
 gint64 DeadlineAfter(int ms) { return ms > 0 ? g_get_monotonic_time() + gint64{ms} * 1000 : kNoDeadline; }
@@ -75,8 +76,9 @@ public:
             DropBody();
             m_message.reset();
             m_session.reset();
-            // Closing may leave work queued on the context; run it before it goes.
-            while (g_main_context_iteration(m_context, FALSE)) {
+            // Closing may leave work queued on the context; run it (boundedly)
+            // before the context goes.
+            for (int round = 0; round < kClosingRounds && g_main_context_iteration(m_context, FALSE); ++round) {
             }
         }
         g_main_context_unref(m_context);
@@ -96,7 +98,7 @@ public:
             const guint status = soup_message_get_status(m_message.get());
             const char* location =
                 soup_message_headers_get_one(soup_message_get_response_headers(m_message.get()), "Location");
-            if (!IsFollowed(status) || !location) {
+            if (!IsFollowed(status, location)) {
                 m_status = static_cast<int>(status);
                 return true;
             }
@@ -130,7 +132,6 @@ private:
         if (!m_session) return false;
         // The body arrives as the server sent it; nothing asks for compression.
         soup_session_remove_feature_by_type(m_session.get(), SOUP_TYPE_CONTENT_DECODER);
-        if (!m_request.userAgent.empty()) soup_session_set_user_agent(m_session.get(), m_request.userAgent.c_str());
         return true;
     }
 
@@ -149,9 +150,11 @@ private:
         if (!m_message) return false;
         // Redirects are followed here, so that each new address is checked.
         soup_message_add_flags(m_message.get(), SOUP_MESSAGE_NO_REDIRECT);
+        SoupMessageHeaders* headers = soup_message_get_request_headers(m_message.get());
+        // Set on the message, not the session, which would add its own name.
+        if (!m_request.userAgent.empty()) soup_message_headers_replace(headers, "User-Agent", m_request.userAgent.c_str());
         if (m_request.reload) {
             // Caches between here and the server must go to the origin too.
-            SoupMessageHeaders* headers = soup_message_get_request_headers(m_message.get());
             soup_message_headers_replace(headers, "Cache-Control", "no-cache");
             soup_message_headers_replace(headers, "Pragma", "no-cache");
         }
