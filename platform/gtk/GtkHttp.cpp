@@ -50,7 +50,7 @@ bool IsWebAddress(GUri* uri) {
     return web && host && *host;
 }
 
-// Any 3xx with a Location is followed, as browsers and curl do.
+// Any 3xx with a Location is followed, as browsers do.
 bool IsFollowed(guint status, const char* location) {
     return status >= 300 && status < 400 && location && *location;
 }
