@@ -1,194 +1,261 @@
 #include "platform/gtk/GtkHttp.h"
 
-#include <functional>
-
-#include <curl/curl.h>
+#include <libsoup/soup.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <string>
+#include <memory>
+#include <vector>
 
 namespace platform::gtk {
 
 namespace {
 
-// Above this much unread body the transfer pauses until Read catches up.
-constexpr std::size_t kBufferLimit = 256 * 1024;
-constexpr int kPollMs = 250;
+// The most body held at once: one piece, refilled when the caller has taken it.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr gint64 kPollUs = 250 * 1000;
+constexpr gint64 kNoDeadline = 0;
+constexpr int kClosingRounds = 100;
+constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 
-bool StartsWithNoCase(const char* text, std::size_t size, const char* prefix) {
-    const std::size_t length = std::strlen(prefix);
-    return size >= length && curl_strnequal(text, prefix, length);
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using Object = std::unique_ptr<T, ObjectUnref>;
+
+struct UriUnref {
+    void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using Uri = std::unique_ptr<GUri, UriUnref>;
+
+// The connection's context is the thread-default one while a call runs, so
+// that libsoup's work and callbacks stay on it, whichever thread calls.
+class ContextScope {
+public:
+    explicit ContextScope(GMainContext* context) : m_context(context) { g_main_context_push_thread_default(context); }
+    ~ContextScope() { g_main_context_pop_thread_default(m_context); }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    GMainContext* m_context;
+};
+
+bool IsWebAddress(GUri* uri) {
+    const char* scheme = g_uri_get_scheme(uri);
+    const char* host = g_uri_get_host(uri);
+    const bool web = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
+    return web && host && *host;
 }
 
-class CurlConnection : public platform::HttpConnection {
-public:
-    explicit CurlConnection(std::function<bool()> stopRequested)
-        : m_multi(curl_multi_init()), m_easy(curl_easy_init()), m_stopRequested(std::move(stopRequested)) {}
+// Any 3xx with a Location is followed, as browsers do.
+bool IsFollowed(guint status, const char* location) {
+    return status >= 300 && status < 400 && location && *location;
+}
 
-    ~CurlConnection() override {
-        if (m_multi && m_easy && m_added) curl_multi_remove_handle(m_multi, m_easy);
-        if (m_easy) curl_easy_cleanup(m_easy);
-        if (m_multi) curl_multi_cleanup(m_multi);
-        if (m_headers) curl_slist_free_all(m_headers);
+gint64 DeadlineAfter(int ms) { return ms > 0 ? g_get_monotonic_time() + gint64{ms} * 1000 : kNoDeadline; }
+
+gboolean KeepWaiting(gpointer) { return G_SOURCE_REMOVE; }
+
+class SoupConnection : public platform::HttpConnection {
+public:
+    SoupConnection(const platform::HttpRequest& request, std::function<bool()> stopRequested)
+        : m_request(request),
+          m_stopRequested(std::move(stopRequested)),
+          m_context(g_main_context_new()),
+          m_cancellable(g_cancellable_new()),
+          m_totalDeadline(DeadlineAfter(request.totalTimeoutMs)) {}
+
+    ~SoupConnection() override {
+        {
+            ContextScope scope(m_context);
+            g_cancellable_cancel(m_cancellable.get());
+            Wait();
+            DropBody();
+            m_message.reset();
+            m_session.reset();
+            // Closing may leave work queued on the context; run it (boundedly)
+            // before the context goes.
+            for (int round = 0; round < kClosingRounds && g_main_context_iteration(m_context, FALSE); ++round) {
+            }
+        }
+        g_main_context_unref(m_context);
     }
 
-    CurlConnection(const CurlConnection&) = delete;
-    CurlConnection& operator=(const CurlConnection&) = delete;
+    SoupConnection(const SoupConnection&) = delete;
+    SoupConnection& operator=(const SoupConnection&) = delete;
 
-    // Starts the transfer and runs it until the final status is known; false on
-    // an internet error.
-    bool Open(const platform::HttpRequest& request) {
-        if (!m_multi || !m_easy || !Configure(request)) return false;
-        if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK) return false;
-        m_added = true;
-        while (!m_headersDone && !m_finished) Step();
-        // A transfer that ended before its status is an internet error.
-        return m_headersDone;
+    // Sends the request and follows redirects until the final status is
+    // known; false on an internet error.
+    bool Open() {
+        ContextScope scope(m_context);
+        if (!StartSession()) return false;
+        Uri uri(g_uri_parse(m_request.url.c_str(), kUriFlags, nullptr));
+        for (int redirects = 0; uri && IsWebAddress(uri.get()); ++redirects) {
+            if (!Send(uri.get())) return false;
+            const guint status = soup_message_get_status(m_message.get());
+            const char* location =
+                soup_message_headers_get_one(soup_message_get_response_headers(m_message.get()), "Location");
+            if (!IsFollowed(status, location)) {
+                m_status = static_cast<int>(status);
+                return true;
+            }
+            if (redirects == GtkHttp::kMaxRedirects) return false;
+            uri.reset(g_uri_parse_relative(soup_message_get_uri(m_message.get()), location, kUriFlags, nullptr));
+        }
+        return false;
     }
 
     bool QueryStatus(int& status) override {
         if (m_status <= 0) return false;
-        status = static_cast<int>(m_status);
+        status = m_status;
         return true;
     }
 
     long Read(std::uint8_t* buffer, std::size_t size) override {
         if (size == 0) return 0;
-        while (m_offset == m_buffer.size() && !m_finished) {
-            m_buffer.clear();
-            m_offset = 0;
-            if (m_paused) {
-                m_paused = false;
-                curl_easy_pause(m_easy, CURLPAUSE_CONT);
-            }
-            if (m_offset == m_buffer.size()) Step();
-        }
-        if (m_offset == m_buffer.size()) return m_result == CURLE_OK ? 0 : -1;
-        const std::size_t count = std::min({size, m_buffer.size() - m_offset, static_cast<std::size_t>(LONG_MAX)});
-        std::memcpy(buffer, m_buffer.data() + m_offset, count);
+        if (m_offset == m_pieceSize && !m_ended) Fill();
+        if (m_offset == m_pieceSize) return m_failed ? -1 : 0;
+        const std::size_t count = std::min({size, m_pieceSize - m_offset, static_cast<std::size_t>(LONG_MAX)});
+        std::memcpy(buffer, m_piece.data() + m_offset, count);
         m_offset += count;
         return static_cast<long>(count);
     }
 
 private:
-    bool Configure(const platform::HttpRequest& request) {
-        bool ok = curl_easy_setopt(m_easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
-        ok = ok && curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-        ok = ok && curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-        ok = ok && curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, GtkHttp::kMaxRedirects) == CURLE_OK;
-        ok = ok && curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlConnection::OnBody) == CURLE_OK;
-        ok = ok && curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
-        ok = ok && curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlConnection::OnHeader) == CURLE_OK;
-        ok = ok && curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this) == CURLE_OK;
-        if (!request.userAgent.empty()) {
-            ok = ok && curl_easy_setopt(m_easy, CURLOPT_USERAGENT, request.userAgent.c_str()) == CURLE_OK;
-        }
-        if (request.connectTimeoutMs > 0) {
-            ok = ok && curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs)) ==
-                           CURLE_OK;
-        }
-        if (request.totalTimeoutMs > 0) {
-            ok = ok && curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs)) == CURLE_OK;
-        }
-        if (request.reload) {
+    bool StartSession() {
+        // Made while the private context is the thread's default: libsoup ties
+        // the session to it. No inactivity time-out of its own: ours bound it.
+        m_session.reset(soup_session_new_with_options("timeout", 0u, nullptr));
+        if (!m_session) return false;
+        // The body arrives as the server sent it; nothing asks for compression.
+        soup_session_remove_feature_by_type(m_session.get(), SOUP_TYPE_CONTENT_DECODER);
+        return true;
+    }
+
+    // A body left unread is not drained (a server could send one without
+    // end): its message is ended and its connection closed first.
+    void DropBody() {
+        if (!m_body) return;
+        if (m_session) soup_session_abort(m_session.get());
+        m_body.reset();
+    }
+
+    // One request of the chain, until its headers are in.
+    bool Send(GUri* uri) {
+        DropBody();
+        m_message.reset(soup_message_new_from_uri(SOUP_METHOD_GET, uri));
+        if (!m_message) return false;
+        // Redirects are followed here, so that each new address is checked.
+        soup_message_add_flags(m_message.get(), SOUP_MESSAGE_NO_REDIRECT);
+        SoupMessageHeaders* headers = soup_message_get_request_headers(m_message.get());
+        // Set on the message, not the session, which would add its own name.
+        if (!m_request.userAgent.empty()) soup_message_headers_replace(headers, "User-Agent", m_request.userAgent.c_str());
+        if (m_request.reload) {
             // Caches between here and the server must go to the origin too.
-            m_headers = curl_slist_append(m_headers, "Cache-Control: no-cache");
-            m_headers = curl_slist_append(m_headers, "Pragma: no-cache");
-            ok = ok && m_headers && curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers) == CURLE_OK;
+            soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+            soup_message_headers_replace(headers, "Pragma", "no-cache");
         }
-        return ok;
+        // The request is written once connected (TLS included): the connect
+        // time-out ends there.
+        m_connectDeadline = DeadlineAfter(m_request.connectTimeoutMs);
+        g_signal_connect(m_message.get(), "wrote-headers", G_CALLBACK(&SoupConnection::OnConnected), this);
+        m_pending = true;
+        soup_session_send_async(m_session.get(), m_message.get(), G_PRIORITY_DEFAULT, m_cancellable.get(),
+                                &SoupConnection::OnSent, this);
+        Wait();
+        return m_body != nullptr;
     }
 
-    // One round of the transfer: waits for the socket (bounded) and moves data.
-    void Step() {
-        if (m_stopRequested && m_stopRequested()) {
-            Finish(CURLE_ABORTED_BY_CALLBACK);
-            return;
-        }
-        int running = 0;
-        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
-            Finish(CURLE_RECV_ERROR);
-            return;
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy) Finish(message->data.result);
-        }
-        if (m_finished || m_headersDone || m_offset < m_buffer.size()) return;
-        if (curl_multi_poll(m_multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK) Finish(CURLE_RECV_ERROR);
+    void Fill() {
+        ContextScope scope(m_context);
+        m_piece.resize(kPieceBytes);
+        m_offset = 0;
+        m_pieceSize = 0;
+        m_pending = true;
+        g_input_stream_read_async(m_body.get(), m_piece.data(), m_piece.size(), G_PRIORITY_DEFAULT, m_cancellable.get(),
+                                  &SoupConnection::OnRead, this);
+        Wait();
     }
 
-    void Finish(CURLcode result) {
-        m_finished = true;
-        m_result = result;
-        long status = 0;
-        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
-        if (result == CURLE_OK) {
-            m_status = status;
-            m_headersDone = true;
+    // Runs the private context until the step under way completes, waking at
+    // least every kPollUs to ask the stop check and the time-outs; either
+    // cancels the step, which then completes as failed.
+    void Wait() {
+        while (m_pending) {
+            if (!g_cancellable_is_cancelled(m_cancellable.get()) && MustEnd()) g_cancellable_cancel(m_cancellable.get());
+            GSource* tick = g_timeout_source_new(static_cast<guint>(WaitUs() / 1000 + 1));
+            g_source_set_callback(tick, &KeepWaiting, nullptr, nullptr);
+            g_source_attach(tick, m_context);
+            g_main_context_iteration(m_context, TRUE);
+            g_source_destroy(tick);
+            g_source_unref(tick);
         }
     }
 
-    // Header lines of every response on the way; the block of the response
-    // that is not followed any further fixes the status.
-    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
-        auto* connection = static_cast<CurlConnection*>(self);
-        const std::size_t length = size * count;
-        if (StartsWithNoCase(data, length, "HTTP/")) connection->m_sawLocation = false;
-        if (StartsWithNoCase(data, length, "Location:")) connection->m_sawLocation = true;
-        const bool blankLine = (length == 2 && data[0] == '\r' && data[1] == '\n') || (length == 1 && data[0] == '\n');
-        if (blankLine) {
-            long status = 0;
-            curl_easy_getinfo(connection->m_easy, CURLINFO_RESPONSE_CODE, &status);
-            const bool interim = status >= 100 && status < 200;
-            const bool followed = status >= 300 && status < 400 && connection->m_sawLocation;
-            if (!interim && !followed) {
-                connection->m_status = status;
-                connection->m_headersDone = true;
-            }
-        }
-        return length;
+    bool MustEnd() const {
+        const gint64 now = g_get_monotonic_time();
+        const bool late = (m_totalDeadline != kNoDeadline && now >= m_totalDeadline) ||
+                          (m_connectDeadline != kNoDeadline && now >= m_connectDeadline);
+        return late || (m_stopRequested && m_stopRequested());
     }
 
-    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
-        auto* connection = static_cast<CurlConnection*>(self);
-        // Bodies of followed redirects never come here: a body is the final response's.
-        if (!connection->m_headersDone) {
-            curl_easy_getinfo(connection->m_easy, CURLINFO_RESPONSE_CODE, &connection->m_status);
-            connection->m_headersDone = true;
+    gint64 WaitUs() const {
+        const gint64 now = g_get_monotonic_time();
+        gint64 wait = kPollUs;
+        for (const gint64 deadline : {m_totalDeadline, m_connectDeadline}) {
+            if (deadline != kNoDeadline) wait = std::min(wait, std::max<gint64>(deadline - now, 0));
         }
-        if (connection->m_buffer.size() - connection->m_offset >= kBufferLimit) {
-            connection->m_paused = true;
-            return CURL_WRITEFUNC_PAUSE;
-        }
-        connection->m_buffer.append(data, size * count);
-        return size * count;
+        return wait;
     }
 
-    CURLM* m_multi;
-    CURL* m_easy;
+    static void OnConnected(SoupMessage*, gpointer self) {
+        static_cast<SoupConnection*>(self)->m_connectDeadline = kNoDeadline;
+    }
+
+    static void OnSent(GObject* session, GAsyncResult* result, gpointer self) {
+        auto* connection = static_cast<SoupConnection*>(self);
+        connection->m_body.reset(soup_session_send_finish(SOUP_SESSION(session), result, nullptr));
+        connection->m_pending = false;
+    }
+
+    static void OnRead(GObject* stream, GAsyncResult* result, gpointer self) {
+        auto* connection = static_cast<SoupConnection*>(self);
+        const gssize count = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, nullptr);
+        if (count > 0) {
+            connection->m_pieceSize = static_cast<std::size_t>(count);
+        } else {
+            connection->m_ended = true;
+            connection->m_failed = count < 0;
+        }
+        connection->m_pending = false;
+    }
+
+    platform::HttpRequest m_request;
     std::function<bool()> m_stopRequested;
-    curl_slist* m_headers = nullptr;
-    bool m_added = false;
-    bool m_headersDone = false;
-    bool m_sawLocation = false;
-    bool m_finished = false;
-    bool m_paused = false;
-    CURLcode m_result = CURLE_OK;
-    long m_status = 0;
-    std::string m_buffer;
+    GMainContext* m_context;
+    Object<GCancellable> m_cancellable;
+    Object<SoupSession> m_session;
+    Object<SoupMessage> m_message;
+    Object<GInputStream> m_body;
+    gint64 m_totalDeadline;
+    gint64 m_connectDeadline = kNoDeadline;
+    bool m_pending = false;
+    int m_status = 0;
+    std::vector<std::uint8_t> m_piece;
+    std::size_t m_pieceSize = 0;
     std::size_t m_offset = 0;
+    bool m_ended = false;
+    bool m_failed = false;
 };
 
 }  // namespace
 
 std::unique_ptr<platform::HttpConnection> GtkHttp::OpenUrl(const platform::HttpRequest& request) {
-    auto connection = std::make_unique<CurlConnection>(m_stopRequested);
-    if (!connection->Open(request)) return nullptr;
+    auto connection = std::make_unique<SoupConnection>(request, m_stopRequested);
+    if (!connection->Open()) return nullptr;
     return connection;
 }
 

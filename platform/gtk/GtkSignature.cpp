@@ -1,13 +1,12 @@
 #include "platform/gtk/GtkSignature.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
+#include <gnutls/abstract.h>
+#include <gnutls/gnutls.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace platform::gtk {
@@ -15,17 +14,12 @@ namespace platform::gtk {
 namespace {
 
 constexpr std::size_t kEd25519SignatureBytes = 64;
-constexpr int kMinRsaBits = 2048;
+constexpr unsigned kMinRsaBits = 2048;
 
-struct BioFree {
-    void operator()(BIO* bio) const { BIO_free(bio); }
+struct PublicKeyFree {
+    void operator()(gnutls_pubkey_t key) const { gnutls_pubkey_deinit(key); }
 };
-struct KeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct ContextFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
+using PublicKey = std::unique_ptr<std::remove_pointer_t<gnutls_pubkey_t>, PublicKeyFree>;
 
 // The whole file, when it is a regular file of at most maxBytes.
 bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& contents) {
@@ -40,32 +34,40 @@ bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<std::u
     return !file.bad() && contents.size() <= maxBytes;
 }
 
-std::unique_ptr<EVP_PKEY, KeyFree> ReadPublicKey(const std::string& pem) {
+// A PEM SubjectPublicKeyInfo ("PUBLIC KEY").
+PublicKey ReadPublicKey(const std::string& pem) {
     if (pem.empty() || pem.size() > 64 * 1024) return nullptr;
-    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-    if (!bio) return nullptr;
-    return std::unique_ptr<EVP_PKEY, KeyFree>(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    gnutls_pubkey_t raw = nullptr;
+    if (gnutls_pubkey_init(&raw) < 0) return nullptr;
+    PublicKey key(raw);
+    gnutls_datum_t text{reinterpret_cast<unsigned char*>(const_cast<char*>(pem.data())),
+                        static_cast<unsigned>(pem.size())};
+    if (gnutls_pubkey_import(key.get(), &text, GNUTLS_X509_FMT_PEM) < 0) return nullptr;
+    return key;
 }
 
-bool VerifyWithKey(EVP_PKEY* key, const std::vector<unsigned char>& signature,
+// Ed25519, or RSA-PSS with SHA-256 (salt as long as the digest) for RSA keys
+// of at least kMinRsaBits; nothing else, PKCS#1 v1.5 included.
+bool SignatureAlgorithmFor(gnutls_pubkey_t key, std::size_t signatureBytes, gnutls_sign_algorithm_t& algorithm) {
+    unsigned bits = 0;
+    const int type = gnutls_pubkey_get_pk_algorithm(key, &bits);
+    if (type == GNUTLS_PK_EDDSA_ED25519) {
+        algorithm = GNUTLS_SIGN_EDDSA_ED25519;
+        return signatureBytes == kEd25519SignatureBytes;
+    }
+    if (bits < kMinRsaBits) return false;
+    if (type == GNUTLS_PK_RSA) algorithm = GNUTLS_SIGN_RSA_PSS_RSAE_SHA256;
+    if (type == GNUTLS_PK_RSA_PSS) algorithm = GNUTLS_SIGN_RSA_PSS_SHA256;
+    return type == GNUTLS_PK_RSA || type == GNUTLS_PK_RSA_PSS;
+}
+
+bool VerifyWithKey(gnutls_pubkey_t key, const std::vector<unsigned char>& signature,
                    const std::vector<std::uint8_t>& data) {
-    std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
-    if (!context) return false;
-    const int type = EVP_PKEY_get_base_id(key);
-    if (type == EVP_PKEY_ED25519) {
-        return signature.size() == kEd25519SignatureBytes &&
-               EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key) == 1 &&
-               EVP_DigestVerify(context.get(), signature.data(), signature.size(), data.data(), data.size()) == 1;
-    }
-    if (type == EVP_PKEY_RSA || type == EVP_PKEY_RSA_PSS) {
-        EVP_PKEY_CTX* keyContext = nullptr;
-        return EVP_PKEY_get_bits(key) >= kMinRsaBits &&
-               EVP_DigestVerifyInit(context.get(), &keyContext, EVP_sha256(), nullptr, key) == 1 &&
-               EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PSS_PADDING) == 1 &&
-               EVP_PKEY_CTX_set_rsa_pss_saltlen(keyContext, RSA_PSS_SALTLEN_DIGEST) == 1 &&
-               EVP_DigestVerify(context.get(), signature.data(), signature.size(), data.data(), data.size()) == 1;
-    }
-    return false;
+    gnutls_sign_algorithm_t algorithm = GNUTLS_SIGN_UNKNOWN;
+    if (!SignatureAlgorithmFor(key, signature.size(), algorithm)) return false;
+    const gnutls_datum_t message{const_cast<unsigned char*>(data.data()), static_cast<unsigned>(data.size())};
+    const gnutls_datum_t value{const_cast<unsigned char*>(signature.data()), static_cast<unsigned>(signature.size())};
+    return gnutls_pubkey_verify_data2(key, algorithm, 0, &message, &value) >= 0;
 }
 
 }  // namespace
@@ -77,13 +79,10 @@ bool GtkSignature::Verify(const std::string& path, const std::string& publicKeyP
 
 bool GtkSignature::VerifyContents(const std::vector<std::uint8_t>& contents, const std::string& signaturePath,
                                   const std::string& publicKeyPem) {
-    std::unique_ptr<EVP_PKEY, KeyFree> key = ReadPublicKey(publicKeyPem);
+    PublicKey key = ReadPublicKey(publicKeyPem);
     std::vector<unsigned char> signature;
-    const bool valid = key && contents.size() <= kMaxSignedBytes && ReadWhole(signaturePath, 16 * 1024, signature) &&
-                       !signature.empty() && VerifyWithKey(key.get(), signature, contents);
-    // Failures leave OpenSSL's per-thread error queue behind; nobody reads it.
-    ERR_clear_error();
-    return valid;
+    return key && contents.size() <= kMaxSignedBytes && ReadWhole(signaturePath, 16 * 1024, signature) &&
+           !signature.empty() && VerifyWithKey(key.get(), signature, contents);
 }
 
 }  // namespace platform::gtk

@@ -1,6 +1,5 @@
 #include "platform/gtk/GtkSystem.h"
 
-#include <curl/curl.h>
 #include <gio/gio.h>
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -118,7 +117,8 @@ GtkSystem::GtkSystem(std::string autostartFolder, std::string iconFolder)
     }
 }
 
-bool GtkSystem::StartNetworking() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+// libsoup and GnuTLS need no process-wide start: each request sets up its own session.
+bool GtkSystem::StartNetworking() { return true; }
 
 std::string GtkSystem::ModulePath() {
     std::vector<char> buffer(PATH_MAX + 1);

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "LoopbackServer.h"
 
@@ -60,6 +63,28 @@ protected:
         routes.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("file:///etc/passwd");
         });
+        routes.Get("/to-ftp", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("ftp://127.0.0.1/file");
+        });
+        // /chain/N takes N redirects to reach the text.
+        routes.Get(R"(/chain/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            const int left = std::stoi(request.matches[1]);
+            if (left == 0) {
+                response.set_content("hello world", "text/plain");
+            } else {
+                response.set_redirect("/chain/" + std::to_string(left - 1));
+            }
+        });
+        // A redirect whose own body never ends.
+        routes.Get("/stalled-redirect", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/hello");
+            response.set_chunked_content_provider("text/plain", [this](std::size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write("moved", 5);
+                gate.Wait();
+                sink.done();
+                return true;
+            });
+        });
         routes.Get("/big", [this](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("application/octet-stream",
                                                   [this](std::size_t offset, httplib::DataSink& sink) {
@@ -97,6 +122,29 @@ protected:
             if (count <= 0) return count;
             body.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(count));
         }
+    }
+
+    // Runs step on another thread; false when it still waited on the gate
+    // after a bound far beyond any loopback transfer (the gate then opens).
+    bool FinishesWhileGateShut(const std::function<void()>& step) {
+        auto done = std::async(std::launch::async, step);
+        const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        gate.Open();
+        done.wait();
+        return finished;
+    }
+
+    std::string RefusedUrl(const std::string& scheme) {
+        // A port nobody listens on: bound, never listened, then closed.
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        close(probe);
+        return scheme + "://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
     }
 
     platform::HttpRequest Request(const std::string& path) {
@@ -168,21 +216,12 @@ TEST_F(GtkHttpTest, SendsUserAgentAndNoCacheOnReload) {
 }
 
 TEST_F(GtkHttpTest, InternetErrorsGiveNoConnection) {
-    // A port nobody listens on: bound, never listened, then closed.
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-    close(probe);
-
     const std::string addresses[] = {
-        refused,
+        RefusedUrl("http"),
+        RefusedUrl("https"),
         server.Url("/loop"),       // endless redirects
         server.Url("/to-file"),    // redirects leave HTTP only for HTTPS
+        server.Url("/to-ftp"),
         "file:///etc/passwd",      // no other schemes at all
         "not an address",
         "",
@@ -194,6 +233,62 @@ TEST_F(GtkHttpTest, InternetErrorsGiveNoConnection) {
         request.connectTimeoutMs = 5000;
         EXPECT_EQ(http.OpenUrl(request), nullptr);
     }
+}
+
+TEST_F(GtkHttpTest, RedirectsAreFollowedUpToTheLimit) {
+    const int limit = platform::gtk::GtkHttp::kMaxRedirects;
+    auto connection = http.OpenUrl(Request("/chain/" + std::to_string(limit)));
+    ASSERT_NE(connection, nullptr);
+    std::string body;
+    EXPECT_EQ(ReadAll(*connection, body), 0);
+    EXPECT_EQ(body, "hello world");
+    EXPECT_EQ(http.OpenUrl(Request("/chain/" + std::to_string(limit + 1))), nullptr);
+}
+
+// A redirect's body is not read to its end: a server could send one without end.
+TEST_F(GtkHttpTest, ARedirectsBodyIsNotWaitedFor) {
+    platform::HttpRequest redirected = Request("/stalled-redirect");
+    redirected.totalTimeoutMs = 0;
+    EXPECT_TRUE(FinishesWhileGateShut([&] {
+        auto connection = http.OpenUrl(redirected);
+        ASSERT_NE(connection, nullptr);
+        std::string body;
+        EXPECT_EQ(ReadAll(*connection, body), 0);
+        EXPECT_EQ(body, "hello world");
+    }));
+}
+
+// Nor is the rest of a body the caller no longer wants.
+TEST_F(GtkHttpTest, AnAbandonedBodyIsNotWaitedFor) {
+    platform::HttpRequest stalled = Request("/stalled-body");
+    stalled.totalTimeoutMs = 0;
+    auto connection = http.OpenUrl(stalled);
+    ASSERT_NE(connection, nullptr);
+    std::uint8_t piece[16];
+    ASSERT_EQ(connection->Read(piece, sizeof piece), 5);
+    EXPECT_TRUE(FinishesWhileGateShut([&] { connection.reset(); }));
+}
+
+// Workers request at once, each on its own thread; a connection may move to
+// another thread between calls.
+TEST_F(GtkHttpTest, RequestsOnSeveralThreadsAtOnce) {
+    auto stalled = http.OpenUrl(Request("/stalled-body"));
+    ASSERT_NE(stalled, nullptr);
+    std::uint8_t piece[16];
+    ASSERT_EQ(stalled->Read(piece, sizeof piece), 5);
+    std::string bodies[2];
+    std::thread workers[2];
+    for (int i = 0; i < 2; ++i) {
+        workers[i] = std::thread([this, &body = bodies[i]] {
+            auto connection = http.OpenUrl(Request("/big"));
+            if (connection) ReadAll(*connection, body);
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const std::string& body : bodies) EXPECT_TRUE(body == bigBody);
+
+    gate.Open();
+    std::thread([&stalled, &piece] { EXPECT_EQ(stalled->Read(piece, sizeof piece), 0); }).join();
 }
 
 TEST_F(GtkHttpTest, TimeOutBeforeStatusGivesNoConnection) {

@@ -1,11 +1,11 @@
 #include "platform/gtk/GtkSignature.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
 
-#include <memory>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/gtk/GtkSystem.h"
@@ -15,68 +15,80 @@ namespace {
 using gtktest::TempFolder;
 using platform::gtk::GtkSignature;
 
-struct KeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-
-Key MakeEd25519() { return Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519")); }
-Key MakeRsa(unsigned bits) { return Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(bits))); }
-
-std::string PublicPem(EVP_PKEY* key) {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PUBKEY(bio, key);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(bio, &data);
-    std::string pem(data, static_cast<std::size_t>(size));
-    BIO_free(bio);
-    return pem;
+// Keys and signatures come from the openssl command, the publisher's signing
+// tool (sign-update.sh): another library than the one that checks them.
+bool Openssl(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "openssl");
+    std::vector<gchar*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    gint status = 0;
+    const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                G_SPAWN_STDERR_TO_DEV_NULL);
+    return g_spawn_sync(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr, nullptr, &status, nullptr) &&
+           g_spawn_check_wait_status(status, nullptr);
 }
 
-enum class Padding { None, Pss, Pkcs1 };
+struct Key {
+    std::string privatePath;  // empty when openssl failed
+    std::string publicPem;
+};
 
-std::string Sign(EVP_PKEY* key, const std::string& data, Padding padding) {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    EVP_PKEY_CTX* keyContext = nullptr;
-    const EVP_MD* digest = padding == Padding::None ? nullptr : EVP_sha256();
-    std::string signature;
-    if (EVP_DigestSignInit(context, &keyContext, digest, nullptr, key) == 1) {
-        if (padding == Padding::Pss) {
-            EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PSS_PADDING);
-            EVP_PKEY_CTX_set_rsa_pss_saltlen(keyContext, RSA_PSS_SALTLEN_DIGEST);
-        }
-        std::size_t length = 0;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-        if (EVP_DigestSign(context, nullptr, &length, bytes, data.size()) == 1) {
-            signature.resize(length);
-            EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length, bytes, data.size());
-            signature.resize(length);
-        }
+Key MakeKey(const TempFolder& folder, const std::string& name, const std::vector<std::string>& algorithm) {
+    Key key{folder.File(name + ".pem"), ""};
+    std::vector<std::string> generate = {"genpkey", "-out", key.privatePath};
+    generate.insert(generate.end(), algorithm.begin(), algorithm.end());
+    const std::string publicPath = folder.File(name + ".pub");
+    if (!Openssl(generate) || !Openssl({"pkey", "-in", key.privatePath, "-pubout", "-out", publicPath})) return {};
+    key.publicPem = gtktest::ReadFile(publicPath);
+    return key;
+}
+
+Key MakeEd25519(const TempFolder& folder, const std::string& name) {
+    return MakeKey(folder, name, {"-algorithm", "ED25519"});
+}
+Key MakeRsa(const TempFolder& folder, const std::string& name, unsigned bits) {
+    return MakeKey(folder, name, {"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:" + std::to_string(bits)});
+}
+
+enum class Padding { None, Pss, PssLongSalt, Pkcs1 };
+
+std::string Sign(const TempFolder& folder, const Key& key, const std::string& data, Padding padding) {
+    const std::string input = folder.Put("to-sign", data);
+    const std::string output = folder.File("signature");
+    std::vector<std::string> command = {"dgst", "-sha256", "-sign", key.privatePath, "-out", output};
+    if (padding == Padding::None) command = {"pkeyutl", "-sign", "-rawin", "-inkey", key.privatePath, "-out", output};
+    if (padding == Padding::Pss || padding == Padding::PssLongSalt) {
+        const char* salt = padding == Padding::Pss ? "rsa_pss_saltlen:digest" : "rsa_pss_saltlen:max";
+        command.insert(command.end(), {"-sigopt", "rsa_padding_mode:pss", "-sigopt", salt});
     }
-    EVP_MD_CTX_free(context);
-    return signature;
+    if (padding == Padding::None) command.emplace_back("-in");
+    command.push_back(input);
+    std::remove(output.c_str());
+    return Openssl(command) ? gtktest::ReadFile(output) : std::string();
 }
 
 class GtkSignatureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(key && otherKey);
+        ASSERT_FALSE(key.publicPem.empty() || otherKey.publicPem.empty());
         path = folder.Put("Launcher.new", contents);
-        folder.Put("Launcher.new.sig", Sign(key.get(), contents, Padding::None));
+        folder.Put("Launcher.new.sig", Sign(keys, key, contents, Padding::None));
     }
 
     TempFolder folder;
-    Key key = MakeEd25519();
-    Key otherKey = MakeEd25519();
+    TempFolder keys;
+    Key key = MakeEd25519(keys, "key");
+    Key otherKey = MakeEd25519(keys, "other");
     std::string contents = std::string("\x7F" "ELF new program\0body", 21);
     std::string path;
 };
 
 TEST_F(GtkSignatureTest, SignedFileIsAccepted) {
-    EXPECT_TRUE(GtkSignature::Verify(path, PublicPem(key.get())));
+    EXPECT_TRUE(GtkSignature::Verify(path, key.publicPem));
     platform::gtk::GtkSystem system(folder.File("autostart"));
     const std::vector<std::uint8_t> bytes(contents.begin(), contents.end());
-    EXPECT_TRUE(system.VerifyUpdateSignature(path, bytes, {"", PublicPem(key.get()), ""}));
+    EXPECT_TRUE(system.VerifyUpdateSignature(path, bytes, {"", key.publicPem, ""}));
 }
 
 // The update is checked as read through its lock: what the path names
@@ -85,14 +97,14 @@ TEST_F(GtkSignatureTest, TheBytesGivenAreCheckedNotThePath) {
     platform::gtk::GtkSystem system(folder.File("autostart"));
     const std::vector<std::uint8_t> signedBytes(contents.begin(), contents.end());
     folder.Put("Launcher.new", "\x7F" "ELF swapped in by someone else");
-    EXPECT_TRUE(system.VerifyUpdateSignature(path, signedBytes, {"", PublicPem(key.get()), ""}));
+    EXPECT_TRUE(system.VerifyUpdateSignature(path, signedBytes, {"", key.publicPem, ""}));
     const std::vector<std::uint8_t> otherBytes = {'E', 'L', 'F'};
     folder.Put("Launcher.new", contents);
-    EXPECT_FALSE(system.VerifyUpdateSignature(path, otherBytes, {"", PublicPem(key.get()), ""}));
+    EXPECT_FALSE(system.VerifyUpdateSignature(path, otherBytes, {"", key.publicPem, ""}));
 }
 
 TEST_F(GtkSignatureTest, WrongKeyOrNoKeyIsRefused) {
-    EXPECT_FALSE(GtkSignature::Verify(path, PublicPem(otherKey.get())));
+    EXPECT_FALSE(GtkSignature::Verify(path, otherKey.publicPem));
     EXPECT_FALSE(GtkSignature::Verify(path, ""));
     EXPECT_FALSE(GtkSignature::Verify(path, "-----BEGIN PUBLIC KEY-----\nnonsense\n-----END PUBLIC KEY-----\n"));
     platform::gtk::GtkSystem system(folder.File("autostart"));
@@ -102,7 +114,7 @@ TEST_F(GtkSignatureTest, WrongKeyOrNoKeyIsRefused) {
 
 TEST_F(GtkSignatureTest, ChangedFileOrBrokenSignatureIsRefused) {
     const std::string signature = gtktest::ReadFile(folder.File("Launcher.new.sig"));
-    const std::string pem = PublicPem(key.get());
+    const std::string pem = key.publicPem;
     struct Case {
         const char* what;
         std::string file;
@@ -130,17 +142,20 @@ TEST_F(GtkSignatureTest, ChangedFileOrBrokenSignatureIsRefused) {
 }
 
 TEST_F(GtkSignatureTest, RsaKeysNeedPssWithSha256) {
-    Key rsa = MakeRsa(2048);
-    ASSERT_TRUE(rsa);
-    folder.Put("Launcher.new.sig", Sign(rsa.get(), contents, Padding::Pss));
-    EXPECT_TRUE(GtkSignature::Verify(path, PublicPem(rsa.get())));
-    folder.Put("Launcher.new.sig", Sign(rsa.get(), contents, Padding::Pkcs1));
-    EXPECT_FALSE(GtkSignature::Verify(path, PublicPem(rsa.get())));
+    const Key rsa = MakeRsa(keys, "rsa", 2048);
+    ASSERT_FALSE(rsa.publicPem.empty());
+    folder.Put("Launcher.new.sig", Sign(keys, rsa, contents, Padding::Pss));
+    EXPECT_TRUE(GtkSignature::Verify(path, rsa.publicPem));
+    folder.Put("Launcher.new.sig", Sign(keys, rsa, contents, Padding::Pkcs1));
+    EXPECT_FALSE(GtkSignature::Verify(path, rsa.publicPem));
+    // The salt is as long as the digest, not whatever the signer chose.
+    folder.Put("Launcher.new.sig", Sign(keys, rsa, contents, Padding::PssLongSalt));
+    EXPECT_FALSE(GtkSignature::Verify(path, rsa.publicPem));
 
-    Key weak = MakeRsa(1024);
-    ASSERT_TRUE(weak);
-    folder.Put("Launcher.new.sig", Sign(weak.get(), contents, Padding::Pss));
-    EXPECT_FALSE(GtkSignature::Verify(path, PublicPem(weak.get())));
+    const Key weak = MakeRsa(keys, "weak", 1024);
+    ASSERT_FALSE(weak.publicPem.empty());
+    folder.Put("Launcher.new.sig", Sign(keys, weak, contents, Padding::Pss));
+    EXPECT_FALSE(GtkSignature::Verify(path, weak.publicPem));
 }
 
 }  // namespace

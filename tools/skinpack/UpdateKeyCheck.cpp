@@ -1,31 +1,33 @@
 #include "tools/skinpack/UpdateKeyCheck.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
+#include <gnutls/abstract.h>
+#include <gnutls/gnutls.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "update/UpdateTask.h"
 
 namespace {
-constexpr int kMinRsaBits = 2048;
+constexpr unsigned kMinRsaBits = 2048;
 
-struct BioFree {
-    void operator()(BIO* bio) const { BIO_free(bio); }
+struct PublicKeyFree {
+    void operator()(gnutls_pubkey_t key) const { gnutls_pubkey_deinit(key); }
 };
-struct KeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
+using PublicKey = std::unique_ptr<std::remove_pointer_t<gnutls_pubkey_t>, PublicKeyFree>;
 }  // namespace
 
 bool IsUsableUpdateKey(const std::string& setting) {
     const std::string pem = UpdateTrustFromSettings("", setting).publicKey;
     if (pem.empty()) return false;
-    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-    if (!bio) return false;
-    std::unique_ptr<EVP_PKEY, KeyFree> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (!key) return false;
-    const int type = EVP_PKEY_get_base_id(key.get());
-    if (type == EVP_PKEY_ED25519) return true;
-    return (type == EVP_PKEY_RSA || type == EVP_PKEY_RSA_PSS) && EVP_PKEY_get_bits(key.get()) >= kMinRsaBits;
+    gnutls_pubkey_t raw = nullptr;
+    if (gnutls_pubkey_init(&raw) < 0) return false;
+    PublicKey key(raw);
+    gnutls_datum_t text{reinterpret_cast<unsigned char*>(const_cast<char*>(pem.data())),
+                        static_cast<unsigned>(pem.size())};
+    if (gnutls_pubkey_import(key.get(), &text, GNUTLS_X509_FMT_PEM) < 0) return false;
+    unsigned bits = 0;
+    const int type = gnutls_pubkey_get_pk_algorithm(key.get(), &bits);
+    if (type == GNUTLS_PK_EDDSA_ED25519) return true;
+    return (type == GNUTLS_PK_RSA || type == GNUTLS_PK_RSA_PSS) && bits >= kMinRsaBits;
 }
