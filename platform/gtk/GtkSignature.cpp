@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkSignature.h"
 
+#include <dlfcn.h>
 #include <gnutls/abstract.h>
 #include <gnutls/gnutls.h>
 #include <sys/stat.h>
@@ -16,8 +17,44 @@ namespace {
 constexpr std::size_t kEd25519SignatureBytes = 64;
 constexpr unsigned kMinRsaBits = 2048;
 
+// GnuTLS initialises itself (p11-kit and the trust store included) when it is
+// loaded: about 2 MB the client would carry all session for a check that runs
+// once per update. It is loaded at the first check and stays.
+struct GnuTls {
+    decltype(&gnutls_pubkey_init) pubkeyInit = nullptr;
+    decltype(&gnutls_pubkey_deinit) pubkeyDeinit = nullptr;
+    decltype(&gnutls_pubkey_import) pubkeyImport = nullptr;
+    decltype(&gnutls_pubkey_get_pk_algorithm) pubkeyAlgorithm = nullptr;
+    decltype(&gnutls_pubkey_verify_data2) pubkeyVerify = nullptr;
+
+    // Null when the library or one of its functions is missing.
+    static const GnuTls* Get() {
+        static const GnuTls* const loaded = Load();
+        return loaded;
+    }
+
+private:
+    template <typename Function>
+    static bool Find(void* library, const char* name, Function& function) {
+        function = reinterpret_cast<Function>(dlsym(library, name));
+        return function != nullptr;
+    }
+
+    static const GnuTls* Load() {
+        void* library = dlopen("libgnutls.so.30", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static GnuTls functions;
+        const bool complete = Find(library, "gnutls_pubkey_init", functions.pubkeyInit) &&
+                              Find(library, "gnutls_pubkey_deinit", functions.pubkeyDeinit) &&
+                              Find(library, "gnutls_pubkey_import", functions.pubkeyImport) &&
+                              Find(library, "gnutls_pubkey_get_pk_algorithm", functions.pubkeyAlgorithm) &&
+                              Find(library, "gnutls_pubkey_verify_data2", functions.pubkeyVerify);
+        return complete ? &functions : nullptr;
+    }
+};
+
 struct PublicKeyFree {
-    void operator()(gnutls_pubkey_t key) const { gnutls_pubkey_deinit(key); }
+    void operator()(gnutls_pubkey_t key) const { GnuTls::Get()->pubkeyDeinit(key); }
 };
 using PublicKey = std::unique_ptr<std::remove_pointer_t<gnutls_pubkey_t>, PublicKeyFree>;
 
@@ -35,22 +72,23 @@ bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<std::u
 }
 
 // A PEM SubjectPublicKeyInfo ("PUBLIC KEY").
-PublicKey ReadPublicKey(const std::string& pem) {
+PublicKey ReadPublicKey(const GnuTls& gnutls, const std::string& pem) {
     if (pem.empty() || pem.size() > 64 * 1024) return nullptr;
     gnutls_pubkey_t raw = nullptr;
-    if (gnutls_pubkey_init(&raw) < 0) return nullptr;
+    if (gnutls.pubkeyInit(&raw) < 0) return nullptr;
     PublicKey key(raw);
     gnutls_datum_t text{reinterpret_cast<unsigned char*>(const_cast<char*>(pem.data())),
                         static_cast<unsigned>(pem.size())};
-    if (gnutls_pubkey_import(key.get(), &text, GNUTLS_X509_FMT_PEM) < 0) return nullptr;
+    if (gnutls.pubkeyImport(key.get(), &text, GNUTLS_X509_FMT_PEM) < 0) return nullptr;
     return key;
 }
 
 // Ed25519, or RSA-PSS with SHA-256 (salt as long as the digest) for RSA keys
 // of at least kMinRsaBits; nothing else, PKCS#1 v1.5 included.
-bool SignatureAlgorithmFor(gnutls_pubkey_t key, std::size_t signatureBytes, gnutls_sign_algorithm_t& algorithm) {
+bool SignatureAlgorithmFor(const GnuTls& gnutls, gnutls_pubkey_t key, std::size_t signatureBytes,
+                           gnutls_sign_algorithm_t& algorithm) {
     unsigned bits = 0;
-    const int type = gnutls_pubkey_get_pk_algorithm(key, &bits);
+    const int type = gnutls.pubkeyAlgorithm(key, &bits);
     if (type == GNUTLS_PK_EDDSA_ED25519) {
         algorithm = GNUTLS_SIGN_EDDSA_ED25519;
         return signatureBytes == kEd25519SignatureBytes;
@@ -61,13 +99,13 @@ bool SignatureAlgorithmFor(gnutls_pubkey_t key, std::size_t signatureBytes, gnut
     return type == GNUTLS_PK_RSA || type == GNUTLS_PK_RSA_PSS;
 }
 
-bool VerifyWithKey(gnutls_pubkey_t key, const std::vector<unsigned char>& signature,
+bool VerifyWithKey(const GnuTls& gnutls, gnutls_pubkey_t key, const std::vector<unsigned char>& signature,
                    const std::vector<std::uint8_t>& data) {
     gnutls_sign_algorithm_t algorithm = GNUTLS_SIGN_UNKNOWN;
-    if (!SignatureAlgorithmFor(key, signature.size(), algorithm)) return false;
+    if (!SignatureAlgorithmFor(gnutls, key, signature.size(), algorithm)) return false;
     const gnutls_datum_t message{const_cast<unsigned char*>(data.data()), static_cast<unsigned>(data.size())};
     const gnutls_datum_t value{const_cast<unsigned char*>(signature.data()), static_cast<unsigned>(signature.size())};
-    return gnutls_pubkey_verify_data2(key, algorithm, 0, &message, &value) >= 0;
+    return gnutls.pubkeyVerify(key, algorithm, 0, &message, &value) >= 0;
 }
 
 }  // namespace
@@ -79,10 +117,12 @@ bool GtkSignature::Verify(const std::string& path, const std::string& publicKeyP
 
 bool GtkSignature::VerifyContents(const std::vector<std::uint8_t>& contents, const std::string& signaturePath,
                                   const std::string& publicKeyPem) {
-    PublicKey key = ReadPublicKey(publicKeyPem);
+    const GnuTls* gnutls = GnuTls::Get();
+    if (!gnutls) return false;  // nothing to check with: nothing is trusted
+    PublicKey key = ReadPublicKey(*gnutls, publicKeyPem);
     std::vector<unsigned char> signature;
     return key && contents.size() <= kMaxSignedBytes && ReadWhole(signaturePath, 16 * 1024, signature) &&
-           !signature.empty() && VerifyWithKey(key.get(), signature, contents);
+           !signature.empty() && VerifyWithKey(*gnutls, key.get(), signature, contents);
 }
 
 }  // namespace platform::gtk
