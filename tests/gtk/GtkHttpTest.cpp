@@ -155,6 +155,17 @@ protected:
         return request;
     }
 
+    // The stalled body's first piece ("first") read, the rest held back by
+    // the gate, with no time-out of its own.
+    std::unique_ptr<platform::HttpConnection> OpenStalledAfterFirstPiece() {
+        platform::HttpRequest stalled = Request("/stalled-body");
+        stalled.totalTimeoutMs = 0;
+        auto connection = http.OpenUrl(stalled);
+        std::uint8_t piece[16];
+        if (!connection || connection->Read(piece, sizeof piece) != 5) ADD_FAILURE() << "no first piece";
+        return connection;
+    }
+
     Gate gate;
     std::string bigBody = Pattern(3 * 1024 * 1024 + 17);
     LoopbackServer server;
@@ -260,22 +271,17 @@ TEST_F(GtkHttpTest, ARedirectsBodyIsNotWaitedFor) {
 
 // Nor is the rest of a body the caller no longer wants.
 TEST_F(GtkHttpTest, AnAbandonedBodyIsNotWaitedFor) {
-    platform::HttpRequest stalled = Request("/stalled-body");
-    stalled.totalTimeoutMs = 0;
-    auto connection = http.OpenUrl(stalled);
+    auto connection = OpenStalledAfterFirstPiece();
     ASSERT_NE(connection, nullptr);
-    std::uint8_t piece[16];
-    ASSERT_EQ(connection->Read(piece, sizeof piece), 5);
     EXPECT_TRUE(FinishesWhileGateShut([&] { connection.reset(); }));
 }
 
 // Workers request at once, each on its own thread; a connection may move to
 // another thread between calls.
 TEST_F(GtkHttpTest, RequestsOnSeveralThreadsAtOnce) {
-    auto stalled = http.OpenUrl(Request("/stalled-body"));
+    auto stalled = OpenStalledAfterFirstPiece();
     ASSERT_NE(stalled, nullptr);
     std::uint8_t piece[16];
-    ASSERT_EQ(stalled->Read(piece, sizeof piece), 5);
     std::string bodies[2];
     std::thread workers[2];
     for (int i = 0; i < 2; ++i) {
@@ -312,12 +318,9 @@ TEST_F(GtkHttpTest, TimeOutInBodyFailsTheRead) {
 TEST_F(GtkHttpTest, AnEndingProgramGivesUpWaitingRequests) {
     std::atomic<bool> stopping{false};
     http.SetStopCheck([&stopping] { return stopping.load(); });
-    platform::HttpRequest stalled = Request("/stalled-body");
-    stalled.totalTimeoutMs = 0;
-    auto connection = http.OpenUrl(stalled);
+    auto connection = OpenStalledAfterFirstPiece();
     ASSERT_NE(connection, nullptr);
     std::uint8_t piece[16];
-    EXPECT_EQ(connection->Read(piece, sizeof piece), 5);
     stopping = true;
     EXPECT_EQ(connection->Read(piece, sizeof piece), -1);
 
