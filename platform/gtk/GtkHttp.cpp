@@ -17,7 +17,9 @@ constexpr std::size_t kPieceBytes = 64 * 1024;
 constexpr gint64 kPollUs = 250 * 1000;
 constexpr gint64 kNoDeadline = 0;
 constexpr int kClosingRounds = 100;
-constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
+// Relaxed, as the other systems' HTTP is: a stray '%' in a skin's address is
+// sent as it stands, spaces and non-ASCII bytes are escaped.
+constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS | G_URI_FLAGS_PARSE_RELAXED);
 
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }

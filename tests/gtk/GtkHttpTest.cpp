@@ -51,6 +51,9 @@ protected:
         routes.Get("/hello", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("hello world", "text/plain");
         });
+        routes.Get("/target", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.target, "text/plain");
+        });
         routes.Get("/old", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/hello");
         });
@@ -197,6 +200,28 @@ TEST_F(GtkHttpTest, StatusAndBodyOfFinalResponse) {
             EXPECT_EQ(body, c.body);
         }
         EXPECT_EQ(connection->Read(nullptr, 0), 0);
+    }
+}
+
+// Addresses come from skins: what other HTTP stacks send is sent, escaped
+// where it must be, never refused.
+TEST_F(GtkHttpTest, LooseAddressesAreSentNotRefused) {
+    struct Case {
+        const char* query;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"?name=\xe4\xb8\xad b", "?name=%E4%B8%AD%20b"},
+        {"?rate=5%&sig=%2F%3D", "?rate=5%&sig=%2F%3D"},
+        {"?a=x|y{z}", "?a=x|y{z}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        auto connection = http.OpenUrl(Request(std::string("/target") + c.query));
+        ASSERT_NE(connection, nullptr);
+        std::string body;
+        EXPECT_EQ(ReadAll(*connection, body), 0);
+        EXPECT_EQ(body, std::string("/target") + c.sent);
     }
 }
 
