@@ -99,8 +99,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time to check an update's signature.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgnutls30")
+# libgnutls30, which the client loads to check an update's signature, is found
+# here through skinpack, which links it.
 # Loaded at run time where the desktop shows indicators instead of a tray.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libayatana-appindicator3-1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
