@@ -98,9 +98,9 @@ skins and appends them to the client, and a demo game with its menu entry.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Depends on what the programs link. libgnutls30, which the client loads only
+# to check an update's signature, is among them through skinpack's link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libgnutls30, which the client loads to check an update's signature, is found
-# here through skinpack, which links it.
 # Loaded at run time where the desktop shows indicators instead of a tray.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libayatana-appindicator3-1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
