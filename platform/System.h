@@ -18,6 +18,8 @@ struct ReplacementStyle {
 
 // Who may sign an update: the skin's setting, read by the platform's check.
 struct UpdateTrust {
+    // The shortest RSA public key accepted (Ed25519 keys have one size).
+    static constexpr unsigned kMinRsaBits = 2048;
     std::string publisher;  // Windows: the signing certificate's subject name
     std::string publicKey;  // elsewhere: the PEM public key of the detached signature
     // Windows, optional: SHA-1 thumbprint of the signing certificate, 40 lower-case

@@ -10,12 +10,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/System.h"
+
 namespace platform::gtk {
 
 namespace {
 
 constexpr std::size_t kEd25519SignatureBytes = 64;
-constexpr unsigned kMinRsaBits = 2048;
 
 // GnuTLS initialises itself (p11-kit and the trust store included) when it is
 // loaded: about 2 MB the client would carry all session for a check that runs
@@ -84,7 +85,7 @@ PublicKey ReadPublicKey(const GnuTls& gnutls, const std::string& pem) {
 }
 
 // Ed25519, or RSA-PSS with SHA-256 (salt as long as the digest) for RSA keys
-// of at least kMinRsaBits; nothing else, PKCS#1 v1.5 included.
+// of at least UpdateTrust::kMinRsaBits; nothing else, PKCS#1 v1.5 included.
 bool SignatureAlgorithmFor(const GnuTls& gnutls, gnutls_pubkey_t key, std::size_t signatureBytes,
                            gnutls_sign_algorithm_t& algorithm) {
     unsigned bits = 0;
@@ -93,7 +94,7 @@ bool SignatureAlgorithmFor(const GnuTls& gnutls, gnutls_pubkey_t key, std::size_
         algorithm = GNUTLS_SIGN_EDDSA_ED25519;
         return signatureBytes == kEd25519SignatureBytes;
     }
-    if (bits < kMinRsaBits) return false;
+    if (bits < platform::UpdateTrust::kMinRsaBits) return false;
     if (type == GNUTLS_PK_RSA) algorithm = GNUTLS_SIGN_RSA_PSS_RSAE_SHA256;
     if (type == GNUTLS_PK_RSA_PSS) algorithm = GNUTLS_SIGN_RSA_PSS_SHA256;
     return type == GNUTLS_PK_RSA || type == GNUTLS_PK_RSA_PSS;

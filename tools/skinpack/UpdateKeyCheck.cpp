@@ -6,10 +6,10 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/System.h"
 #include "update/UpdateTask.h"
 
 namespace {
-constexpr unsigned kMinRsaBits = 2048;
 
 struct PublicKeyFree {
     void operator()(gnutls_pubkey_t key) const { gnutls_pubkey_deinit(key); }
@@ -29,5 +29,5 @@ bool IsUsableUpdateKey(const std::string& setting) {
     unsigned bits = 0;
     const int type = gnutls_pubkey_get_pk_algorithm(key.get(), &bits);
     if (type == GNUTLS_PK_EDDSA_ED25519) return true;
-    return (type == GNUTLS_PK_RSA || type == GNUTLS_PK_RSA_PSS) && bits >= kMinRsaBits;
+    return (type == GNUTLS_PK_RSA || type == GNUTLS_PK_RSA_PSS) && bits >= platform::UpdateTrust::kMinRsaBits;
 }
