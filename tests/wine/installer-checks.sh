@@ -29,10 +29,13 @@ if [ ! -f "$setup" ]; then
 else
   stop_all
   links_before=$(desktop_links)
-  timeout 120 "${in_wine_here[@]}" "$setup" /S >/dev/null 2>&1
-  "$wineserver" -w
-  exe=$(installed_exe)
-  check "silent install (/S): the game in its folder, the uninstall key names it (${exe#"$WINEPREFIX"/})" \
+  # A failing run is reported by the checks of what it left, not by ending
+  # the suite: its status goes into their names.
+  install_status=0
+  timeout 120 "${in_wine_here[@]}" "$setup" /S >/dev/null 2>&1 || install_status=$?
+  "$wineserver" -w || true
+  exe=$(installed_exe || true)
+  check "silent install (/S, status $install_status): the game in its folder, the uninstall key names it (${exe#"$WINEPREFIX"/})" \
     eval '[ -n "$exe" ] && [ -f "$exe" ] && [ -f "$(dirname "$exe")/uninstall.exe" ] &&
           uninstall_key UninstallString | grep -q "uninstall.exe"'
   check "silent install: a start-menu entry \"$game_name\"" eval '[ -n "$(menu_entries)" ]'
@@ -45,10 +48,11 @@ else
     stop_all
   fi
   uninstaller=$(dirname "${exe:-/nonexistent}")/uninstall.exe
-  timeout 120 "${in_wine_here[@]}" "$uninstaller" /S >/dev/null 2>&1
-  "$wineserver" -w
+  uninstall_status=0
+  timeout 120 "${in_wine_here[@]}" "$uninstaller" /S >/dev/null 2>&1 || uninstall_status=$?
+  "$wineserver" -w || true
   demo_wait 30 eval '[ ! -e "$(dirname "$exe")" ]' || true
-  check "silent uninstall: the game's files and folder are gone" eval '[ -n "$exe" ] && [ ! -e "$(dirname "$exe")" ]'
+  check "silent uninstall (status $uninstall_status): the game's files and folder are gone" eval '[ -n "$exe" ] && [ ! -e "$(dirname "$exe")" ]'
   check "silent uninstall: the start-menu entry is gone" eval '[ -z "$(menu_entries)" ]'
   check "silent uninstall: the uninstall key is gone" eval '[ -z "$(uninstall_key UninstallString)" ]'
   check "silent uninstall: the game's desktop shortcut is gone, the other program's stays ($(desktop_links))" \
