@@ -7,8 +7,10 @@ void HttpDownloader::SetSource(const std::string& url, const std::string& path) 
     m_path = path;
 }
 
-bool HttpDownloader::FailAndDelete() {
-    if (m_files.Exists(m_path)) m_files.Delete(m_path);
+bool HttpDownloader::FailAndDelete(std::unique_ptr<platform::OutputFile>& file) {
+    // Closed first: an open file cannot be deleted everywhere.
+    file.reset();
+    m_files.Delete(m_path);
     return false;
 }
 
@@ -22,33 +24,28 @@ bool HttpDownloader::Download() {
     request.connectTimeoutMs = m_limits.connectTimeoutMs;
     request.totalTimeoutMs = m_limits.totalTimeoutMs;
     std::unique_ptr<platform::HttpConnection> connection = m_http.OpenUrl(request);
-    if (!connection) return FailAndDelete();
+    if (!connection) return false;
 
+    // The file is made only for a body worth keeping: a refused or failed
+    // transfer leaves nothing behind in the program's folder.
     int status = 0;
-    if (!connection->QueryStatus(status)) return false;
-
+    if (!connection->QueryStatus(status) || status < 200 || status > 299) return false;
     std::unique_ptr<platform::OutputFile> file = m_files.Create(m_path);
     if (!file) {
         m_error = kErrorCannotCreate;
         return false;
     }
-    if (status < 200 || status > 299) return false;
 
     std::uint8_t piece[kPieceSize];
     std::uint64_t total = 0;
     for (;;) {
-        if (m_stopRequested && m_stopRequested()) {
-            file.reset();
-            return FailAndDelete();
-        }
+        if (m_stopRequested && m_stopRequested()) return FailAndDelete(file);
         const long count = connection->Read(piece, sizeof piece);
         if (count == 0) break;
         total += count > 0 ? static_cast<std::uint64_t>(count) : 0;
-        // The file is closed before it is deleted: an open file cannot be deleted everywhere.
         if (count < 0 || static_cast<std::size_t>(count) > sizeof piece || total > m_limits.maxBytes ||
             !file->Write(piece, static_cast<std::size_t>(count))) {
-            file.reset();
-            return FailAndDelete();
+            return FailAndDelete(file);
         }
     }
     file.reset();

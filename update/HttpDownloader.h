@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -38,16 +39,16 @@ public:
     void SetStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
     void SetUserAgent(const std::string& userAgent) { m_userAgent = userAgent; }
 
-    // Open, read the status, create the file, and on a 2xx status copy the body
-    // into it. A status outside 2xx leaves the empty file; an internet error, a
-    // failed write or a body over the limit deletes it. True once done.
+    // Open, read the status and, on a 2xx status only, create the file and copy
+    // the body into it. Any failure (status, internet error or time-out, a
+    // failed write, a body over the limit, a stop) leaves no file. True once done.
     bool Download();
 
     int GetError() const { return m_error; }
     bool IsDone() const { return m_done; }
 
 private:
-    bool FailAndDelete();
+    bool FailAndDelete(std::unique_ptr<platform::OutputFile>& file);
 
     platform::Http& m_http;
     platform::FileSystem& m_files;

@@ -83,21 +83,25 @@ TEST(HttpDownloader, ReadsInPiecesOfAtMost1023Bytes) {
     for (const std::size_t size : http.readSizes) EXPECT_LE(size, 1023u);
 }
 
-TEST(HttpDownloader, FailuresAtEachStep) {
+// Whatever fails, the program's folder holds nothing new afterwards: not even
+// an empty file for a refused answer.
+TEST(HttpDownloader, FailuresAtEachStepLeaveNoFile) {
     struct Case {
         const char* what;
         bool answered;
         fake::FakeHttp::Answer answer;
         bool uncreatable;
-        bool fileStays;  // empty
         int error;
     };
-    fake::FakeHttp::Answer notFound;
-    notFound.status = 404;
-    notFound.body = "not found page";
+    const auto withStatus = [](int status) {
+        fake::FakeHttp::Answer answer;
+        answer.status = status;
+        answer.body = "an error page";
+        return answer;
+    };
     fake::FakeHttp::Answer noStatus;
     noStatus.statusUnreadable = true;
-    fake::FakeHttp::Answer broken;
+    fake::FakeHttp::Answer broken;  // a time-out or a reset while reading
     broken.body = std::string(3000, 'y');
     broken.errorAfter = 1500;
     fake::FakeHttp::Answer tooLong;
@@ -106,12 +110,15 @@ TEST(HttpDownloader, FailuresAtEachStep) {
     fake::FakeHttp::Answer fine;
     fine.body = "ok";
     const Case cases[] = {
-        {"internet error on open", false, {}, false, false, 0},
-        {"status unreadable", true, noStatus, false, false, 0},
-        {"file cannot be created", true, fine, true, false, HttpDownloader::kErrorCannotCreate},
-        {"status 404 keeps the empty file", true, notFound, false, true, 0},
-        {"internet error while reading", true, broken, false, false, 0},
-        {"body over the limit", true, tooLong, false, false, 0},
+        {"internet error on open", false, {}, false, 0},
+        {"status unreadable", true, noStatus, false, 0},
+        {"file cannot be created", true, fine, true, HttpDownloader::kErrorCannotCreate},
+        {"status 404", true, withStatus(404), false, 0},
+        {"status 500", true, withStatus(500), false, 0},
+        {"status 304", true, withStatus(304), false, 0},
+        {"status 199", true, withStatus(199), false, 0},
+        {"internet error while reading", true, broken, false, 0},
+        {"body over the limit", true, tooLong, false, 0},
     };
     for (const Case& c : cases) {
         fake::FakeHttp caseHttp;
@@ -124,8 +131,7 @@ TEST(HttpDownloader, FailuresAtEachStep) {
         EXPECT_FALSE(d.Download()) << c.what;
         EXPECT_FALSE(d.IsDone()) << c.what;
         EXPECT_EQ(d.GetError(), c.error) << c.what;
-        EXPECT_EQ(caseFiles.Exists(kPath), c.fileStays) << c.what;
-        EXPECT_EQ(caseFiles.Get(kPath), "") << c.what;
+        EXPECT_TRUE(caseFiles.files.empty()) << c.what;
     }
 }
 
