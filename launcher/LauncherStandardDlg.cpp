@@ -54,9 +54,8 @@ bool CLauncherStandardDlg::OnInitDialog() {
 
 void CLauncherStandardDlg::StartUpdateCheck() {
     platform::Platform& platform = m_app.GetPlatform();
-    m_updater = UpdateTask::FromGlobals(GetWindow()->Id(), m_app.GetSkinConfig().GetGlobals(),
-                                        UpdateDownloadFolder(platform.GetSystem().ModulePath()),
-                                        m_app.GetPendingUpdate());
+    m_updater = UpdateTask::FromSkin(GetWindow()->Id(), m_app.GetSkinConfig(),
+                                     UpdateDownloadFolder(platform.GetSystem().ModulePath()), m_app.GetPendingUpdate());
     StartUpdateThread(m_updater, platform);
 }
 

@@ -23,7 +23,7 @@ bool EveryItemIsIntact(SkinPackage& package) {
 
 }  // namespace
 
-DownloadedBuild CheckDownloadedBuild(const std::vector<std::uint8_t>& contents, const std::string& runningVersion,
+DownloadedBuild CheckDownloadedBuild(const std::vector<std::uint8_t>& contents, const BuildIdentity& running,
                                      const PictureDecoder& decoder) {
     SilentReporter silent;
     SkinConfig skin(silent, decoder);
@@ -31,7 +31,8 @@ DownloadedBuild CheckDownloadedBuild(const std::vector<std::uint8_t>& contents, 
         !skin.ParseConfig() || !EveryItemIsIntact(skin.GetPackage())) {
         return DownloadedBuild::Unreadable;
     }
-    return IsNewerVersion(ParseVersion(skin.GetGlobals().version), ParseVersion(runningVersion))
-               ? DownloadedBuild::Newer
-               : DownloadedBuild::NotNewer;
+    const BuildIdentity downloaded = BuildIdentity::Of(skin);
+    if (!downloaded.IsSameGame(running)) return DownloadedBuild::OtherGame;
+    return IsNewerVersion(ParseVersion(downloaded.version), ParseVersion(running.version)) ? DownloadedBuild::Newer
+                                                                                           : DownloadedBuild::NotNewer;
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "skin/SkinConfig.h"
+
 namespace {
 
 std::array<char, UpdateTask::kPathCapacity> BoundedPath(const std::string& text) {
@@ -48,18 +50,18 @@ std::string PemFromSetting(const std::string& value) {
 
 }  // namespace
 
-UpdateTask::UpdateTask(platform::WindowId notifyWnd, const std::string& version, const std::string& server,
+UpdateTask::UpdateTask(platform::WindowId notifyWnd, const BuildIdentity& running, const std::string& server,
                        int port, const std::string& versionUrl, const std::string& exeUrl,
                        const std::string& downloadDir, const platform::UpdateTrust& trust,
                        std::shared_ptr<PendingUpdate> pending)
-    : m_versionUrl(versionUrl), m_exeUrl(exeUrl), m_server(server), m_version(version), m_port(port),
+    : m_versionUrl(versionUrl), m_exeUrl(exeUrl), m_server(server), m_running(running), m_port(port),
       m_downloadDir(BoundedPath(downloadDir)), m_notifyWnd(notifyWnd), m_trust(trust), m_pending(std::move(pending)) {}
 
-std::shared_ptr<const UpdateTask> UpdateTask::FromGlobals(platform::WindowId notifyWnd,
-                                                          const GlobalSettings& globals,
-                                                          const std::string& downloadDir,
-                                                          std::shared_ptr<PendingUpdate> pending) {
-    return std::make_shared<const UpdateTask>(notifyWnd, globals.version, globals.server, globals.port,
+std::shared_ptr<const UpdateTask> UpdateTask::FromSkin(platform::WindowId notifyWnd, const SkinConfig& skin,
+                                                       const std::string& downloadDir,
+                                                       std::shared_ptr<PendingUpdate> pending) {
+    const GlobalSettings& globals = skin.GetGlobals();
+    return std::make_shared<const UpdateTask>(notifyWnd, BuildIdentity::Of(skin), globals.server, globals.port,
                                               globals.versionUrl, globals.exeUrl, downloadDir,
                                               UpdateTrustFromSettings(globals.updatePublisher,
                                                                       globals.updatePublicKey,

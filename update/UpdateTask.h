@@ -7,6 +7,7 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "skin/SkinRecords.h"
+#include "update/BuildIdentity.h"
 
 class PendingUpdate;
 
@@ -17,19 +18,20 @@ class UpdateTask {
 public:
     static constexpr std::size_t kPathCapacity = 260;
 
-    UpdateTask(platform::WindowId notifyWnd, const std::string& version, const std::string& server, int port,
+    UpdateTask(platform::WindowId notifyWnd, const BuildIdentity& running, const std::string& server, int port,
                const std::string& versionUrl, const std::string& exeUrl, const std::string& downloadDir,
                const platform::UpdateTrust& trust, std::shared_ptr<PendingUpdate> pending = nullptr);
 
-    // The task the launcher makes from the [global] settings.
-    static std::shared_ptr<const UpdateTask> FromGlobals(platform::WindowId notifyWnd, const GlobalSettings& globals,
-                                                         const std::string& downloadDir,
-                                                         std::shared_ptr<PendingUpdate> pending = nullptr);
+    // The task the launcher makes from the skin's settings.
+    static std::shared_ptr<const UpdateTask> FromSkin(platform::WindowId notifyWnd, const SkinConfig& skin,
+                                                      const std::string& downloadDir,
+                                                      std::shared_ptr<PendingUpdate> pending = nullptr);
 
     const std::string m_versionUrl;
     const std::string m_exeUrl;
     const std::string m_server;
-    const std::string m_version;
+    // The running build: a download must be the same game, newer.
+    const BuildIdentity m_running;
     const int m_port;
     // Zero-terminated, cut to fit like every path buffer of the program.
     const std::array<char, kPathCapacity> m_downloadDir;

@@ -68,7 +68,7 @@ void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
 
     const std::string versionPath = prefix + FileNameOfPath(task.m_versionUrl);
     const std::string versionUrl = BuildUpdateUrl(task.m_server, task.m_port, task.m_versionUrl);
-    LogLine("update", "checking " + LoggableAddress(versionUrl) + " for a version newer than " + task.m_version);
+    LogLine("update", "checking " + LoggableAddress(versionUrl) + " for a version newer than " + task.m_running.version);
     if (!Download(platform, versionUrl, versionPath, kVersionFileLimits, userAgent)) {
         return Finish(task, platform, UpdateOutcome::kVersionDownloadFailed, "the version file did not download");
     }
@@ -77,8 +77,8 @@ void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
     if (!ReadVersionLine(files, versionPath, serverVersion)) {
         return Finish(task, platform, UpdateOutcome::kVersionFileUnreadable, "the version file cannot be read");
     }
-    const std::string versions = "the server has " + serverVersion + ", this is " + task.m_version;
-    if (!IsNewerVersion(ParseVersion(serverVersion), ParseVersion(task.m_version))) {
+    const std::string versions = "the server has " + serverVersion + ", this is " + task.m_running.version;
+    if (!IsNewerVersion(ParseVersion(serverVersion), ParseVersion(task.m_running.version))) {
         return Finish(task, platform, UpdateOutcome::kUpToDate, versions + ": up to date");
     }
     // Without a trusted publisher no download could ever be installed.
@@ -105,10 +105,13 @@ void UpdateThreadProc(const UpdateTask& task, platform::Platform& platform) {
     const std::size_t size = contents.size();
     unsigned refusal = trusted ? 0 : UpdateOutcome::kExecutableRejected;
     std::string why = trusted ? std::string() : "its signature is not the trusted publisher's";
-    if (trusted && CheckDownloadedBuild(contents, task.m_version, platform.GetPictureDecoder()) !=
-                       DownloadedBuild::Newer) {
-        refusal = UpdateOutcome::kNotANewerBuild;
-        why = "its skin is unreadable or not newer";
+    if (trusted) {
+        const DownloadedBuild found = CheckDownloadedBuild(contents, task.m_running, platform.GetPictureDecoder());
+        if (found != DownloadedBuild::Newer) refusal = UpdateOutcome::kNotANewerBuild;
+        if (found == DownloadedBuild::OtherGame) why = "its skin is another game's";
+        if (found == DownloadedBuild::NotNewer || found == DownloadedBuild::Unreadable) {
+            why = "its skin is unreadable or not newer";
+        }
     }
     contents = {};
     // A client on its way out installs nothing.

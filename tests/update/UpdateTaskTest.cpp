@@ -48,7 +48,7 @@ TEST(UpdateTask, FromTheSkinsGlobalSettings) {
     TempDir dir;
     const std::string zip = dir.Write(
         "skin.zip",
-        MakeZip({{"config/cg.txt", "[global]\nlinkCount=1\nversion=1.9\nserver=update.example\n"
+        MakeZip({{"config/cg.txt", "[global]\nlinkCount=1\nversion=1.9\ntitle=Demo\ngameheader=/game/enter\nurlplatform=http://p.example/\nserver=update.example\n"
                                    "versionUrl=/v.txt\nexeUrl=/L.exe\nupdatePublisher=Demo Games Ltd\n"
                                    "updatePublicKey=" + kBody + "\nupdateCertThumbprint=AB:CD\n[link1]\ntype=4\n"}}));
     RecordingReporter reporter;
@@ -56,9 +56,12 @@ TEST(UpdateTask, FromTheSkinsGlobalSettings) {
     SkinConfig config(reporter, decoder);
     ASSERT_TRUE(config.OpenPackageFile(zip) && config.LoadIni("config/cg.txt") && config.ParseConfig());
 
-    const auto task = UpdateTask::FromGlobals(77, config.GetGlobals(), "C:\\Games\\Demo");
+    const auto task = UpdateTask::FromSkin(77, config, "C:\\Games\\Demo");
     EXPECT_EQ(task->m_notifyWnd, 77u);
-    EXPECT_EQ(task->m_version, "1.9");
+    EXPECT_EQ(task->m_running.version, "1.9");
+    EXPECT_EQ(task->m_running.title, "Demo");
+    EXPECT_EQ(task->m_running.gameHeader, "/game/enter");
+    EXPECT_EQ(task->m_running.urlPlatform, "http://p.example/");
     EXPECT_EQ(task->m_server, "update.example");
     EXPECT_EQ(task->m_port, 80);
     EXPECT_EQ(task->m_versionUrl, "/v.txt");
@@ -70,7 +73,7 @@ TEST(UpdateTask, FromTheSkinsGlobalSettings) {
 }
 
 TEST(UpdateTask, DownloadFolderIsCutToItsBuffer) {
-    const UpdateTask task(1, "", "", 80, "", "", std::string(300, 'd'), {});
+    const UpdateTask task(1, BuildIdentity{}, "", 80, "", "", std::string(300, 'd'), {});
     EXPECT_EQ(std::string(task.m_downloadDir.data()), std::string(259, 'd'));
 }
 

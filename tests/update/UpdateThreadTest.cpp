@@ -25,6 +25,15 @@ Bytes BuildWithVersion(const std::string& version) {
                                       {"config/cg.txt", "[global]\r\nversion=" + version + "\r\n" + MinimalConfig()}});
 }
 
+// A newer build of the game a skin of these [global] values describes.
+Bytes BuildOfGame(const std::string& title, const std::string& gameHeader, const std::string& urlPlatform) {
+    return MakePe32(0x400) +
+           MakeZip({{"config/main1.png", "a picture of the launcher"},
+                    {"config/cg.txt", "[global]\r\nversion=9.9\r\ntitle=" + title + "\r\ngameheader=" + gameHeader +
+                                          "\r\nurlplatform=" + urlPlatform +
+                                          "\r\nlinkCount=1\r\n[link1]\r\nurl=http://127.0.0.1/login\r\ntype=4\r\n"}});
+}
+
 // The build with one byte of an item's stored data flipped: the picture (the
 // first item) or the configuration.
 Bytes DamagedBuild(bool configuration) {
@@ -35,6 +44,9 @@ Bytes DamagedBuild(bool configuration) {
     return build;
 }
 const std::string kNewExe = BuildWithVersion("9.9");
+
+// The running build of the game MinimalConfig describes.
+BuildIdentity Running(const std::string& version) { return {version, "Demo", "/game/enter", ""}; }
 
 // A launcher window that notes its posts, a task for it, and the run of its thread.
 class UpdateFixture : public ::testing::Test {
@@ -48,7 +60,7 @@ protected:
 
     // Runs the thread to its end and delivers what it posted.
     std::vector<PostedMessages::Message> Run() {
-        task = std::make_shared<const UpdateTask>(window->Id(), localVersion, "update.example", 80,
+        task = std::make_shared<const UpdateTask>(window->Id(), Running(localVersion), "update.example", 80,
                                                   "/update/version.txt", "/update/Launcher.exe", downloadDir, trust,
                                                   pending);
         EXPECT_TRUE(StartUpdateThread(task, platform));
@@ -153,7 +165,7 @@ TEST_F(UpdateFixture, TheServerVersionDecides) {
         p.system.signedFiles.insert(kExeFile);
         PostedMessages messages;
         auto w = p.ui.CreateColorKeyedWindow({}, 0, messages);
-        const UpdateTask t(w->Id(), c.local, "update.example", 80, "/update/version.txt", "/update/Launcher.exe",
+        const UpdateTask t(w->Id(), Running(c.local), "update.example", 80, "/update/version.txt", "/update/Launcher.exe",
                            "C:\\Games\\Demo", trust);
         bool exited = false;
         try {
@@ -182,8 +194,7 @@ TEST_F(UpdateFixture, OnlyTheFirst126CharactersOfTheLineCount) {
 TEST_F(UpdateFixture, VersionFileNotDownloaded) {
     platform.http.Answer404(kVersionAddress);
     EXPECT_EQ(Outcome(), UpdateOutcome::kVersionDownloadFailed);
-    EXPECT_TRUE(platform.files.Exists(kVersionFile));  // the empty file stays
-    EXPECT_EQ(platform.files.Get(kVersionFile), "");
+    EXPECT_FALSE(platform.files.Exists(kVersionFile));
     EXPECT_FALSE(ExeRequested());
 }
 
@@ -199,7 +210,7 @@ TEST_F(UpdateFixture, VersionFileInternetErrorOrOversizeDeletesIt) {
         p.http.answers[kVersionAddress] = answer;
         PostedMessages messages;
         auto w = p.ui.CreateColorKeyedWindow({}, 0, messages);
-        UpdateThreadProc(UpdateTask(w->Id(), "1.0", "update.example", 80, "/update/version.txt",
+        UpdateThreadProc(UpdateTask(w->Id(), Running("1.0"), "update.example", 80, "/update/version.txt",
                                     "/update/Launcher.exe", "C:\\Games\\Demo", trust),
                          p);
         p.ui.RunPosted();
@@ -223,7 +234,7 @@ TEST_F(UpdateFixture, VersionFileThatCannotBeOpenedIsDeleted) {
 TEST_F(UpdateFixture, ExecutableNotDownloaded) {
     platform.http.Answer404(kExeAddress);
     EXPECT_EQ(Outcome(), UpdateOutcome::kExecutableRejected);
-    EXPECT_EQ(platform.files.Get(kExeFile), "");
+    EXPECT_FALSE(platform.files.Exists(kExeFile));
     EXPECT_TRUE(platform.system.verifications.empty());
     EXPECT_TRUE(platform.system.processes.empty());
 }
@@ -337,7 +348,7 @@ TEST_F(UpdateFixture, TheScriptIsCreatedExclusively) {
     stuck.files.undeletable.insert(kBatchFile);
     PostedMessages messages;
     auto w = stuck.ui.CreateColorKeyedWindow({}, 0, messages);
-    UpdateThreadProc(UpdateTask(w->Id(), "1.9", "update.example", 80, "/update/version.txt", "/update/Launcher.exe",
+    UpdateThreadProc(UpdateTask(w->Id(), Running("1.9"), "update.example", 80, "/update/version.txt", "/update/Launcher.exe",
                                 "C:\\Games\\Demo", trust),
                      stuck);
     stuck.ui.RunPosted();
@@ -347,9 +358,9 @@ TEST_F(UpdateFixture, TheScriptIsCreatedExclusively) {
     EXPECT_TRUE(stuck.system.processes.empty());
 }
 
-// A signature covers the file, not its version: the build's own skin must say
-// it is newer than the running one, or it is deleted and nothing installed.
-TEST_F(UpdateFixture, OnlyABuildWhoseOwnSkinIsNewerIsInstalled) {
+// A signature covers the file, not its version nor its game: the build's own
+// skin must be this game's and newer, or it is deleted and nothing installed.
+TEST_F(UpdateFixture, OnlyANewerBuildOfTheSameGameIsInstalled) {
     struct Case { const char* what; Bytes build; bool installed; };
     const Case cases[] = {
         {"same version", BuildWithVersion("1.9"), false},
@@ -358,6 +369,11 @@ TEST_F(UpdateFixture, OnlyABuildWhoseOwnSkinIsNewerIsInstalled) {
         {"damaged configuration", DamagedBuild(true), false},
         {"damaged picture", DamagedBuild(false), false},
         {"newer version", BuildWithVersion("1.10"), true},
+        // The same publisher signs other games: a newer one of those is no update.
+        {"another title", BuildOfGame("Other", "/game/enter", ""), false},
+        {"another game address marker", BuildOfGame("Demo", "/other/enter", ""), false},
+        {"another platform", BuildOfGame("Demo", "/game/enter", "http://other.example/"), false},
+        {"the same game", BuildOfGame("Demo", "/game/enter", ""), true},
     };
     for (const Case& c : cases) {
         fake::FakePlatform p;
@@ -368,7 +384,7 @@ TEST_F(UpdateFixture, OnlyABuildWhoseOwnSkinIsNewerIsInstalled) {
         auto w = p.ui.CreateColorKeyedWindow({}, 0, messages);
         bool exited = false;
         try {
-            UpdateThreadProc(UpdateTask(w->Id(), "1.9", "update.example", 80, "/update/version.txt",
+            UpdateThreadProc(UpdateTask(w->Id(), Running("1.9"), "update.example", 80, "/update/version.txt",
                                         "/update/Launcher.exe", "C:\\Games\\Demo", trust),
                              p);
         } catch (const fake::ProcessExit&) {
@@ -466,7 +482,7 @@ TEST_F(UpdateFixture, AWaitingUpdateGoesInAsTheProgramEnds) {
         p.system.signedFiles.insert(kExeFile);
         PendingUpdate waiting(p);
         waiting.GameStarting();
-        UpdateThreadProc(UpdateTask(1, "1.9", "update.example", 80, "/update/version.txt", "/update/Launcher.exe",
+        UpdateThreadProc(UpdateTask(1, Running("1.9"), "update.example", 80, "/update/version.txt", "/update/Launcher.exe",
                                     "C:\\Games\\Demo", trust, std::shared_ptr<PendingUpdate>(&waiting, [](auto*) {})),
                          p);
         ASSERT_TRUE(p.system.processes.empty()) << c.what;
@@ -508,7 +524,7 @@ TEST_F(UpdateFixture, RequestsCarryTheirLimits) {
 }
 
 TEST_F(UpdateFixture, ServerWithTheSchemeInCapitalsGetsNoSecondScheme) {
-    const UpdateTask t(window->Id(), "1.0", "HTTP://update.example", 8080, "/v.txt", "/L.exe", downloadDir, trust);
+    const UpdateTask t(window->Id(), Running("1.0"), "HTTP://update.example", 8080, "/v.txt", "/L.exe", downloadDir, trust);
     UpdateThreadProc(t, platform);
     ASSERT_EQ(platform.http.requests.size(), 1u);
     EXPECT_EQ(platform.http.requests[0].url, "HTTP://update.example:8080/v.txt");
