@@ -35,6 +35,10 @@ public:
     virtual char Separator() const = 0;  // '\\' or '/'
     virtual bool Exists(const std::string& path) = 0;
     virtual bool Delete(const std::string& path) = 0;
+    // Deletes the file unless a process has it open through Create, CreateNew or
+    // LockFileForSwap (another instance's download under way, or its update
+    // waiting to be swapped in); false when it stays.
+    virtual bool DeleteIfUnused(const std::string& path) = 0;
     // Created anew (truncated), binary, write-only; null on failure.
     virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;
     // Created only when nothing, not even a link, has that name yet: binary,

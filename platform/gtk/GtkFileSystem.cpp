@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,9 +49,17 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+// Files this program writes or holds carry a shared advisory lock for as long
+// as they are open, so that another instance can tell them from leftovers
+// (Windows tells by the handle's sharing mode).
+int HeldFd(int fd) {
+    if (fd >= 0) flock(fd, LOCK_SH | LOCK_NB);
+    return fd;
+}
+
 class PosixOutputFile : public platform::OutputFile {
 public:
-    explicit PosixOutputFile(int fd) : m_fd(fd) {}
+    explicit PosixOutputFile(int fd) : m_fd(HeldFd(fd)) {}
     bool Write(const std::uint8_t* data, std::size_t size) override { return WriteAll(m_fd.Get(), data, size); }
 
 private:
@@ -59,7 +68,7 @@ private:
 
 class PosixFileLock : public platform::FileLock {
 public:
-    PosixFileLock(int fd, mode_t mode) : m_fd(fd), m_mode(mode) {}
+    PosixFileLock(int fd, mode_t mode) : m_fd(HeldFd(fd)), m_mode(mode) {}
     ~PosixFileLock() override { fchmod(m_fd.Get(), m_mode); }
 
     bool ReadAll(std::size_t maxBytes, std::vector<std::uint8_t>& contents) override {
@@ -104,6 +113,14 @@ bool GtkFileSystem::Exists(const std::string& path) {
 }
 
 bool GtkFileSystem::Delete(const std::string& path) { return !path.empty() && unlink(path.c_str()) == 0; }
+
+bool GtkFileSystem::DeleteIfUnused(const std::string& path) {
+    if (path.empty()) return false;
+    Fd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // A holder's shared lock makes the exclusive one fail; held to the unlink.
+    if (fd.Get() < 0 || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+    return unlink(path.c_str()) == 0;
+}
 
 std::unique_ptr<platform::OutputFile> GtkFileSystem::Create(const std::string& path) {
     if (path.empty()) return nullptr;

@@ -18,6 +18,7 @@ public:
     char Separator() const override { return '/'; }
     bool Exists(const std::string& path) override;
     bool Delete(const std::string& path) override;
+    bool DeleteIfUnused(const std::string& path) override;
     std::unique_ptr<platform::OutputFile> Create(const std::string& path) override;
     std::unique_ptr<platform::OutputFile> CreateNew(const std::string& path) override;
     bool ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) override;

@@ -83,6 +83,10 @@ bool Win32FileSystem::Exists(const std::string& path) {
 
 bool Win32FileSystem::Delete(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
 
+// Files made or locked here are opened without FILE_SHARE_DELETE: the system
+// refuses to delete them while they are held.
+bool Win32FileSystem::DeleteIfUnused(const std::string& path) { return Delete(path); }
+
 std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;

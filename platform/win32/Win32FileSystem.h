@@ -10,6 +10,7 @@ public:
     char Separator() const override { return '\\'; }
     bool Exists(const std::string& path) override;
     bool Delete(const std::string& path) override;
+    bool DeleteIfUnused(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
     std::unique_ptr<OutputFile> CreateNew(const std::string& path) override;
     bool ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) override;

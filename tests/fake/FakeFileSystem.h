@@ -16,6 +16,8 @@ public:
     char Separator() const override { return separator; }
     bool Exists(const std::string& path) override;
     bool Delete(const std::string& path) override;
+    // As Delete: a locked path stays.
+    bool DeleteIfUnused(const std::string& path) override { return Delete(path); }
     std::unique_ptr<platform::OutputFile> Create(const std::string& path) override;
     std::unique_ptr<platform::OutputFile> CreateNew(const std::string& path) override;
     bool ReadPrefix(const std::string& path, std::size_t maxBytes, std::string& contents) override;

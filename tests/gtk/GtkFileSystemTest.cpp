@@ -133,6 +133,33 @@ TEST_F(GtkFileSystemTest, CreateNewMakesOnlyAFileThatDidNotExist) {
     EXPECT_EQ(ModeOf(fresh), 0600u);
 }
 
+// What another instance writes or holds for its swap stays; what a crashed or
+// ended one left goes.
+TEST_F(GtkFileSystemTest, DeleteIfUnusedSkipsFilesBeingWrittenOrHeld) {
+    const std::string written = folder.File("1234client");
+    const std::string held = folder.Put("1234client.sig", "sig");
+    const std::string left = folder.Put("99client", "left by a crash");
+    const std::string locked = folder.Put("5678client", "a verified build");
+    std::filesystem::create_symlink(left, folder.File("77client"));
+    {
+        auto file = files.Create(written);
+        auto newFile = files.CreateNew(held + ".new");
+        auto lock = files.LockFileForSwap(locked);
+        ASSERT_TRUE(file && newFile && lock);
+        EXPECT_FALSE(files.DeleteIfUnused(written));
+        EXPECT_FALSE(files.DeleteIfUnused(held + ".new"));
+        EXPECT_FALSE(files.DeleteIfUnused(locked));
+        EXPECT_FALSE(files.DeleteIfUnused(folder.File("77client")));  // a link is not followed
+        EXPECT_TRUE(files.DeleteIfUnused(left));
+        EXPECT_TRUE(files.DeleteIfUnused(held));
+        EXPECT_TRUE(files.Exists(written) && files.Exists(locked));
+    }
+    EXPECT_TRUE(files.DeleteIfUnused(written));
+    EXPECT_TRUE(files.DeleteIfUnused(locked));
+    EXPECT_FALSE(files.DeleteIfUnused(left));
+    EXPECT_FALSE(files.DeleteIfUnused(""));
+}
+
 TEST_F(GtkFileSystemTest, SwapLockNeedsAnExistingRegularFile) {
     const std::string target = folder.Put("target.bin", "x");
     std::filesystem::create_symlink(target, folder.File("link.bin"));
