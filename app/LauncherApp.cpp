@@ -10,6 +10,7 @@
 #include "base/Paths.h"
 #include "launcher/LauncherTranslucentDlg.h"
 #include "skin/GameIdentity.h"
+#include "update/AbandonedDownloads.h"
 #include "update/PendingUpdate.h"
 #include "update/UpdateTask.h"
 
@@ -75,6 +76,8 @@ bool LauncherApp::StartUp() {
     const GlobalSettings& globals = m_skinConfig.GetGlobals();
     LogLine("start", "skin loaded: " + m_platform.GetText().AnsiToUtf8(globals.title) + ", version " +
                          (globals.version[0] ? globals.version : "none"));
+    // The skin names the downloads.
+    DeleteAbandonedDownloads(m_platform, globals);
     return true;
 }
 
@@ -163,7 +166,7 @@ void LauncherApp::RunFirstWindow() {
     m_startupDone = true;
     const std::string firstUrl = m_skinConfig.GetGlobals().firstUrl;
     if (firstUrl.size() > kLauncherFirstUrlLimit) {
-        RunGameWindow(firstUrl);
+        RunGameWindow(firstUrl, GameRoad::FirstWindow);
         return;
     }
     std::string firstArgument = m_arguments.empty() ? std::string() : m_arguments.front();
@@ -182,15 +185,15 @@ void LauncherApp::RunFirstWindow() {
         return;
     }
     m_launcherDialog.reset();
-    RunGameWindow(m_gameUrl);
+    RunGameWindow(m_gameUrl, GameRoad::AfterLauncher);
 }
 
-void LauncherApp::RunGameWindow(const std::string& startUrl) {
+void LauncherApp::RunGameWindow(const std::string& startUrl, GameRoad road) {
     if (!m_gameWindowFactory) return;
     LogLine("start", "the game window opens " + LoggableAddress(startUrl));
     // From here on an update waits for the game to end.
     m_pendingUpdate->GameStarting();
-    m_gameDialog = m_gameWindowFactory(*this, startUrl);
+    m_gameDialog = m_gameWindowFactory(*this, startUrl, road);
     if (m_gameDialog) m_gameDialog->RunModal();
     // Ended without starting the program again (the page closed it): the
     // waiting update goes in, and the next start is the new build.

@@ -72,7 +72,7 @@ private:
     void EnsureShortcut();
     void RemoveEntries();
     void RunFirstWindow();
-    void RunGameWindow(const std::string& startUrl);
+    void RunGameWindow(const std::string& startUrl, GameRoad road);
 
     platform::Platform& m_platform;
     GameWindowFactory m_gameWindowFactory;

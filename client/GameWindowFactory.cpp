@@ -24,11 +24,12 @@ private:
 }  // namespace
 
 GameWindowFactory MakeGameWindowFactory(platform::Platform& platform) {
-    return [&platform](LauncherApp& owner, const std::string& startUrl) -> std::unique_ptr<GameWindow> {
+    return [&platform](LauncherApp& owner, const std::string& startUrl, GameRoad road) -> std::unique_ptr<GameWindow> {
         GameDialogLocator locator = [&owner] { return GameDialogOf(owner.GetGameDialog()); };
         auto window = std::make_unique<GameDialogWindow>(platform, owner.GetSkinConfig(), std::move(locator));
         window->Dialog().SetStartUrl(startUrl);
         window->Dialog().SetPendingUpdate(owner.GetPendingUpdate());
+        window->Dialog().SetRelaunchOnClose(road == GameRoad::AfterLauncher);
         return window;
     };
 }

@@ -79,6 +79,14 @@ public:
     void HideGmChat();
     // Starts the program again: through the swap script when an update waits.
     void RelaunchSelf(const std::string& args = std::string());
+    // Whether closing the game starts the program again (true, the default: the
+    // game came through the launcher, which the fresh instance shows) or just
+    // ends it (the game window was the program's first window, and a fresh
+    // instance would only open the game again).
+    void SetRelaunchOnClose(bool relaunch) { m_relaunchOnClose = relaunch; }
+    // A confirmed close, or the page's relaunch: ends the window, starting the
+    // program again where closing does.
+    void CloseGame();
     void SetPendingUpdate(std::shared_ptr<PendingUpdate> pending) { m_pendingUpdate = std::move(pending); }
     // Ends the modal loop without asking (the dialog's own OK path).
     void EndDialogOk();
@@ -254,6 +262,7 @@ private:
     // Where the keyboard goes back to when the window is activated again.
     platform::Window* m_savedFocus = nullptr;
     bool m_trayIconShown = false;
+    bool m_relaunchOnClose = true;
     bool m_hotKeyRegistered = false;
     ServiceRequest m_userNameRequest{m_platform};
 };

@@ -89,8 +89,7 @@ void GameDialogCallback::RunCommand(CGameDialog& dialog, const std::vector<Scrip
             dialog.EndDialogOk();
             break;
         case kRelaunch:
-            dialog.RelaunchSelf();
-            dialog.EndDialogOk();
+            dialog.CloseGame();
             break;
         case kSetFeedbackAddress:
             if (DataText(dialog, arguments, data)) SetFeedbackAddress(dialog, data);

@@ -171,15 +171,18 @@ bool CGameDialog::AskOk(const std::string& textAnsi, const std::string& captionU
 void CGameDialog::ConfirmClose() {
     const GlobalSettings& globals = m_skin.GetGlobals();
     if (!AskOk(globals.closeMsg, m_platform.GetText().AnsiToUtf8(globals.title))) return;
-    RelaunchSelf();
-    EndDialogOk();
+    CloseGame();
 }
 
 void CGameDialog::OnCancel() {
     platform::TextCodec& text = m_platform.GetText();
     const std::string caption = text.FileNameToUtf8(ExecutableName(m_platform.GetSystem().ModulePath()));
     if (!AskOk(m_skin.GetGlobals().closeMsg, caption)) return;
-    RelaunchSelf();
+    CloseGame();
+}
+
+void CGameDialog::CloseGame() {
+    if (m_relaunchOnClose) RelaunchSelf();
     EndDialogOk();
 }
 

@@ -74,8 +74,9 @@ public:
     bool Start(std::vector<std::string> arguments = {}) {
         app = std::make_unique<LauncherApp>(
             fake,
-            [this](LauncherApp&, const std::string& url) {
+            [this](LauncherApp&, const std::string& url, GameRoad road) {
                 gameUrls.push_back(url);
+                gameRoads.push_back(road);
                 return std::make_unique<RecordedGameWindow>(gameRuns, whileGameRuns);
             },
             std::move(arguments));
@@ -100,6 +101,7 @@ public:
     fake::FakePlatform fake;
     std::unique_ptr<LauncherApp> app;
     std::vector<std::string> gameUrls;
+    std::vector<GameRoad> gameRoads;
     int gameRuns = 0;
     std::function<void()> whileGameRuns;
 };
@@ -208,6 +210,7 @@ TEST_F(LauncherAppTest, FirstUrlLongerThanTwoCharactersOpensTheGameWindowDirectl
     Install(LauncherConfig("firstUrl=abc"));
     Start();
     EXPECT_EQ(gameUrls, std::vector<std::string>{"abc"});
+    EXPECT_EQ(gameRoads, std::vector<GameRoad>{GameRoad::FirstWindow});
     EXPECT_EQ(gameRuns, 1);
     EXPECT_EQ(Background(), nullptr);
     EXPECT_TRUE(fake.system.threads.empty());  // no update check without the launcher
@@ -229,6 +232,27 @@ TEST_F(LauncherAppTest, LeftoversOfAnUpdateAreDeletedOnlyInTheProgramsFolder) {
               (std::vector<std::string>{here + "Launcher_back_up.exe", here + "Launcher_update.bat"}));
     EXPECT_TRUE(fake.files.Exists(elsewhere + "Launcher_back_up.exe"));
     EXPECT_TRUE(fake.files.Exists(elsewhere + "Launcher_update.bat"));
+}
+
+// A crash or a kill during an update check leaves its downloads; the next
+// start removes them, but not another running instance's.
+TEST_F(LauncherAppTest, AbandonedUpdateDownloadsAreRemovedUnlessInUse) {
+    Install(LauncherConfig("firstUrl=http://game/\r\nversionUrl=/update/version.txt\r\nexeUrl=/update/Launcher.exe"));
+    fake.system.signatureSuffix = ".sig";
+    const std::string here = dir.Path() + "\\";
+    const std::vector<std::string> abandoned = {here + "4093125Launcher.exe", here + "4093125Launcher.exe.sig",
+                                                here + "77version.txt"};
+    const std::vector<std::string> kept = {
+        here + "512Launcher.exe",  // another instance's verified build, locked
+        here + "Launcher.exe.sig", here + "x1Launcher.exe", here + "123456789012345678901Launcher.exe",
+        here + "1Launcher.exe.old", fake.files.currentDirectory + "\\9Launcher.exe"};
+    for (const auto* list : {&abandoned, &kept}) {
+        for (const std::string& path : *list) fake.files.Put(path, "x");
+    }
+    const auto lock = fake.files.LockFileForSwap(here + "512Launcher.exe");
+    Start();
+    for (const std::string& path : abandoned) EXPECT_FALSE(fake.files.Exists(path)) << path;
+    for (const std::string& path : kept) EXPECT_TRUE(fake.files.Exists(path)) << path;
 }
 
 // A Linux-like client with an update server that has a newer signed build.
@@ -335,6 +359,7 @@ TEST_F(LauncherAppTest, LoginHandsTheGameAddressOverToTheGameWindow) {
     EXPECT_FALSE(gameLoaded);  // the launcher's browser never loads the game
     EXPECT_EQ(fake.ui.endedModals.size(), 1u);
     EXPECT_EQ(gameUrls, std::vector<std::string>{game});
+    EXPECT_EQ(gameRoads, std::vector<GameRoad>{GameRoad::AfterLauncher});
     EXPECT_EQ(gameRuns, 1);
     EXPECT_EQ(Background(), nullptr);  // the launcher is gone before the game window runs
     EXPECT_EQ(fake.system.threads.size(), 1u);  // the update check was started

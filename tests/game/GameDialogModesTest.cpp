@@ -322,6 +322,28 @@ TEST_F(GameModesTest, CloseAsksAndStartsANewInstanceOnlyOnOk) {
     }
 }
 
+// A game that is the program's first window has no launcher to go back to: a
+// fresh instance would only open the game again, so closing it ends the program.
+TEST_F(GameModesTest, AGameThatIsTheFirstWindowEndsWithoutRelaunching) {
+    const std::function<void(ModesHarness&, CGameDialog&)> closes[] = {
+        [](ModesHarness& t, CGameDialog&) { t.Button(ButtonType::Close)->Click(); },
+        [](ModesHarness& t, CGameDialog&) { t.Window()->Close(); },
+        [](ModesHarness& t, CGameDialog&) {
+            const platform::DocumentId page = t.Browser()->LoadPage(kStartUrl);
+            t.Browser()->CallExternal(page, u"JsCallClient", {platform::ScriptValue::String(u"2")});
+        },
+    };
+    for (const auto& close : closes) {
+        ModesHarness t;
+        ASSERT_TRUE(t.Install());
+        t.Make().SetRelaunchOnClose(false);
+        t.fake.ui.answers.push_back(platform::MessageBoxAnswer::Ok);
+        t.RunWindow([&](CGameDialog& d) { close(t, d); });
+        EXPECT_EQ(t.fake.ui.endedModals.size(), 1u);
+        EXPECT_TRUE(t.fake.system.processes.empty());
+    }
+}
+
 TEST_F(GameModesTest, RelaunchPassesArgumentsAsOneArgumentAndEndsEvenWhenTheStartFails) {
     fake.system.processesStart = false;
     Start([&](CGameDialog& d) {
