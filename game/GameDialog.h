@@ -112,6 +112,9 @@ public:
 
     // Toolbar actions.
     void ToggleServerList();
+    // The server list has a server to switch to: its button shows (once full
+    // screen ends, when it is on).
+    void ShowServerListButton();
     void ReloadGame();
     void GmFlashTick();
     // Asks, then empties the web engine's cache.
@@ -209,6 +212,7 @@ private:
     bool CreateButton(const GameButtonEntry& entry, int recordIndex);
     bool CreateLogo();
     void CreateGmChat();
+    void CreateServerPanel();
     void ApplyStartWithSystem();
     void SetStartWithSystem(bool on);
     void BindShortcuts();
@@ -263,6 +267,7 @@ private:
     platform::Window* m_savedFocus = nullptr;
     bool m_trayIconShown = false;
     bool m_relaunchOnClose = true;
+    bool m_serverListReady = false;
     bool m_hotKeyRegistered = false;
     ServiceRequest m_userNameRequest{m_platform};
 };

@@ -87,9 +87,13 @@ void CGameDialog::LeaveFullScreen() {
     if (!m_window || !m_fullScreen) return;
     for (const auto& button : m_buttons) button->GetWindow()->Show(ShowCommand::Show);
     if (m_startCheckBox) m_startCheckBox->Show(ShowCommand::Show);
-    // The GM chat button waits for the page to name the GM.
+    // The GM chat button waits for the page to name the GM, the server-list
+    // button for a server to switch to.
     if (m_gmChatHidden) {
         if (CxSkinButton* gm = FindButtonByType(ButtonType::GmChat)) gm->GetWindow()->Show(ShowCommand::Hide);
+    }
+    if (!m_serverListReady) {
+        if (CxSkinButton* list = FindButtonByType(ButtonType::ServerList)) list->GetWindow()->Show(ShowCommand::Hide);
     }
     if (m_logo) m_logo->Show(ShowCommand::Show);
     m_fullScreen = false;

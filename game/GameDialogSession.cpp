@@ -50,6 +50,7 @@ bool CGameDialog::OnInitDialog() {
     MaximizeToWorkArea();
     LayoutChildren();
     CreateGmChat();
+    CreateServerPanel();
     ApplyStartWithSystem();
     return true;
 }
@@ -164,8 +165,9 @@ void CGameDialog::OnDocumentComplete(int controlId, platform::DocumentId documen
     }
 }
 
-// The retry page fills the page area meanwhile; it is no game page, so nothing
-// else a loaded game page brings (its calls, the refresh button) comes with it.
+// The retry page fills the page area meanwhile; it is no game page, so the
+// page's calls do not come with it. A server switch that failed has ended: the
+// refresh button (and so the switch) works again.
 void CGameDialog::OnNavigateError(int controlId, platform::DocumentId, const std::string&,
                                   const platform::NavigateFailure&) {
     if (controlId != kBrowserId || !m_browser || !m_browser->GetWindow()) return;
@@ -173,4 +175,5 @@ void CGameDialog::OnNavigateError(int controlId, platform::DocumentId, const std
     m_browser->SetWidth(area.Width());
     m_browser->SetHeight(area.Height());
     m_browser->SetRedraw(true);
+    if (CxSkinButton* refresh = FindButtonByType(ButtonType::Refresh)) refresh->GetWindow()->SetEnabled(true);
 }

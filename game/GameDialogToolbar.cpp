@@ -252,13 +252,10 @@ void CGameDialog::ReloadGame() {
     m_browser->Navigate(m_startUrl);
 }
 
-void CGameDialog::ToggleServerList() {
-    if (m_serverPanel) {
-        platform::CustomView* view = m_serverPanel->GetWindow();
-        if (view) view->Show(view->IsVisible() ? platform::ShowCommand::Hide : platform::ShowCommand::Show);
-        return;
-    }
-    if (!m_window) return;
+// Made hidden at the set-up, so that its list is asked for at once: the
+// button shows when the list has answered with a server.
+void CGameDialog::CreateServerPanel() {
+    if (!m_window || m_serverPanel || !FindButtonByType(ButtonType::ServerList)) return;
     auto panel = std::make_unique<CSERVERLISTDLG>(m_platform);
     if (!panel->Create(*this, m_window.get()) || !panel->GetWindow()) return;
     platform::CustomView* view = panel->GetWindow();
@@ -266,9 +263,22 @@ void CGameDialog::ToggleServerList() {
     // Its right edge lines up with the server-list button.
     view->SetRect(Rect::FromSize(ClampedSum(m_serverListX, 21LL - current.Width()), 32, current.Width(),
                                  current.Height()));
-    view->Show(platform::ShowCommand::Show);
     m_serverPanel = std::move(panel);
-    m_window->SetFocus();
+}
+
+void CGameDialog::ToggleServerList() {
+    CreateServerPanel();
+    platform::CustomView* view = m_serverPanel ? m_serverPanel->GetWindow() : nullptr;
+    if (!view) return;
+    const bool opening = !view->IsVisible();
+    view->Show(opening ? platform::ShowCommand::Show : platform::ShowCommand::Hide);
+    if (opening && m_window) m_window->SetFocus();
+}
+
+void CGameDialog::ShowServerListButton() {
+    m_serverListReady = true;
+    CxSkinButton* button = FindButtonByType(ButtonType::ServerList);
+    if (button && button->GetWindow() && !m_fullScreen) button->GetWindow()->Show(platform::ShowCommand::Show);
 }
 
 void CGameDialog::ShowGmChat() {

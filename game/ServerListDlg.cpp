@@ -101,8 +101,8 @@ bool CSERVERLISTDLG::CreateControls() {
                                 Style(kCaptionText, kBlack));
     m_logOutLabel =
         MakeLabel(kLogOutId, DialogUnitsToPixels(192, 8, 22, 8), "[注销]", Style(kControlText, kBlack, false, true));
-    m_currentServer = MakeLabel(kCurrentServerId, DialogUnitsToPixels(80, 8, 82, 8), "32服帝王觉醒",
-                                Style(kWhite, kBlack, true));
+    m_currentServer = MakeLabel(kCurrentServerId, DialogUnitsToPixels(80, 8, 82, 8), "", Style(kWhite, kBlack, true));
+    ShowCurrentServer();
 
     platform::ChildSpec listSpec;
     listSpec.parent = m_view.get();
@@ -157,6 +157,25 @@ void CSERVERLISTDLG::FillServerList(const ServiceAnswer& answer) {
     m_servers.clear();
     m_servers.reserve(order.size());
     for (const std::size_t i : order) m_servers.push_back(arrived[i]);
+    if (m_servers.empty()) return;
+    ShowCurrentServer();
+    m_owner->ShowServerListButton();
+}
+
+// The list's name for the address the game runs on, else the server number
+// the address carries.
+std::string CSERVERLISTDLG::CurrentServerName() const {
+    for (const ServerEntry& entry : m_servers) {
+        if (std::string(entry.address) == m_owner->m_startUrl) return entry.name;
+    }
+    if (m_owner->m_serverNumber[0] == '\0') return std::string();
+    return m_owner->m_serverNumber + m_platform.GetText().Utf8ToAnsi("服");
+}
+
+void CSERVERLISTDLG::ShowCurrentServer() {
+    if (!m_currentServer || !m_owner) return;
+    m_currentServer->SetText(CurrentServerName());
+    m_currentServer->Invalidate();
 }
 
 void CSERVERLISTDLG::SetRestartArguments() {

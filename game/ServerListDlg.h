@@ -21,7 +21,9 @@ struct ServerEntry {
 
 // The server switch panel: a strip in the game window's top band that shows the
 // current server, lists the others (filled when the platform's server-list
-// service answers; empty until then and when it fails), reloads the game on the chosen one ("换 服") and logs out ("[注销]").
+// service answers; empty until then and when it fails), reloads the game on the
+// chosen one ("换 服") and logs out ("[注销]"). The game window makes it hidden
+// at its set-up, and shows its button once the list has a server.
 //
 // It is laid out in the dialog units of its template (219 x 44), turned into
 // pixels with the base of 8 pt "MS Shell Dlg" at 96 dpi: 6 x 13 pixels per
@@ -94,6 +96,8 @@ private:
     void RequestServerList();
     void FillServerList(const ServiceAnswer& answer);
     void SetRestartArguments();
+    std::string CurrentServerName() const;
+    void ShowCurrentServer();
     void ApplyServerTitle(const char* serverName);
 
     std::unique_ptr<platform::Window> m_currentCaption;

@@ -88,7 +88,7 @@ TEST_F(GameModesTest, FullScreenFromMaximisedAndBack) {
         EXPECT_TRUE(Logo()->visible);
         EXPECT_TRUE(StartCheckBox()->visible);
         EXPECT_FALSE(Visible(ButtonType::GmChat));  // never named by the page
-        EXPECT_TRUE(Visible(ButtonType::ServerList));   // the server list appears
+        EXPECT_FALSE(Visible(ButtonType::ServerList));  // no server list has answered
         EXPECT_TRUE(Visible(ButtonType::Restore));
         EXPECT_FALSE(Visible(ButtonType::Maximize));
         EXPECT_EQ(Browser()->rect, Rect::FromSize(0, H(2), 1920, 1040 - H(2)));

@@ -231,7 +231,7 @@ TEST_F(GameSessionTest, AFailedGamePageShowsTheRetryPageUntilTheGameLoads) {
         EXPECT_EQ(browser->pageWidth, 1920);
         EXPECT_EQ(browser->pageHeight, 1040 - H(2));
         browser->LoadPage("about:blank");
-        EXPECT_FALSE(Button(ButtonType::Refresh)->enabled);
+        EXPECT_TRUE(Button(ButtonType::Refresh)->enabled);  // a switch that failed has ended
         EXPECT_FALSE(d.m_page.GetScriptDispatch());
 
         // The page's retry loads the game's address again, and the game comes.

@@ -121,7 +121,7 @@ TEST_F(ServerPanelTest, LaysOutTheTemplateInPixels) {
         {1032, {12, 13, 119, 26}, "您当前所在的区服 :", 0x005FA5D4, 0, false, false},
         {1034, {14, 41, 107, 54}, "选择其他服务器 :", 0x005FA5D4, 0, false, false},
         {1037, {288, 13, 321, 26}, "[注销]", 0x00AAE1FF, 0, false, true},
-        {1038, {120, 13, 243, 26}, "32服帝王觉醒", 0x00FFFFFF, 0, true, false},
+        {1038, {120, 13, 243, 26}, "", 0x00FFFFFF, 0, true, false},  // no server known yet
     };
     for (const Expected& e : labels) {
         fake::FakeLabel* label = Label(e.id);
@@ -261,28 +261,47 @@ TEST_F(ServerPanelTest, BadAnswersLeaveTheListEmpty) {
     EXPECT_EQ(fake.http.requests.back().url, ServerListAddress("s1"));
 }
 
-// The panel shows at once with an empty list, which fills when the service
-// answers; a panel that has gone by then gets nothing.
-TEST_F(ServerPanelTest, TheListFillsWhenTheServiceAnswers) {
-    AnswerServers(ServersAnswer(kServers), 200, "s12");
-    Start([&](CGameDialog& d) {
-        AnswerRequests();  // the set-up's own requests
-        d.ToggleServerList();
-        ASSERT_NE(d.m_serverPanel, nullptr);
-        CSERVERLISTDLG& panel = *d.m_serverPanel;
-        EXPECT_TRUE(panel.GetWindow()->IsVisible());
-        EXPECT_EQ(List()->GetCount(), 0);
-        EXPECT_TRUE(panel.m_servers.empty());
-        // Nothing to switch to meanwhile.
-        const std::size_t loads = Browser()->navigations.size();
-        List()->SetCurSel(0);
-        SwitchButton()->Click();
-        EXPECT_EQ(Browser()->navigations.size(), loads);
-
-        AnswerRequests();
-        EXPECT_EQ(List()->items, (std::vector<std::string>{"S3", "S7", "S9"}));
-        EXPECT_EQ(panel.m_servers.size(), 3u);
-    });
+// The panel is made with the game window and asks for the list at once; its
+// button shows only when the list has a server to switch to, and the panel
+// names the server the game runs on. A panel that has gone gets nothing.
+TEST_F(ServerPanelTest, TheButtonShowsOnceTheListHasAServer) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::string startUrl;
+        bool shown;
+        std::string current;
+    };
+    const Case cases[] = {
+        {"no answer", "", kStartUrl, false, "12服"},
+        {"an empty list", ServersAnswer({}), kStartUrl, false, "12服"},
+        {"servers, the game's not among them", ServersAnswer(kServers), kStartUrl, true, "12服"},
+        {"servers with the game's address", ServersAnswer({Server("S7", GameUrl(7)), Server("S12", kStartUrl)}),
+         kStartUrl, true, "S12"},
+        {"an address without a server number", ServersAnswer(kServers), "http://s.velmoraquillon.com/play", true, ""},
+    };
+    for (const Case& c : cases) {
+        ServerPanelHarness h;
+        if (!c.answer.empty()) h.AnswerServers(c.answer, 200, c.startUrl == kStartUrl ? "s12" : "s1");
+        h.Start(
+            [&](CGameDialog& d) {
+                ASSERT_NE(d.m_serverPanel, nullptr) << c.what;
+                EXPECT_FALSE(d.m_serverPanel->GetWindow()->IsVisible()) << c.what;
+                EXPECT_FALSE(h.Button(ButtonType::ServerList)->visible) << c.what;
+                h.AnswerRequests();
+                EXPECT_EQ(h.Button(ButtonType::ServerList)->visible, c.shown) << c.what;
+                EXPECT_EQ(h.Label(1038)->text, c.current) << c.what;
+                // Full screen and back keep it as it was.
+                d.ToggleFullScreen();
+                d.ToggleFullScreen();
+                EXPECT_EQ(h.Button(ButtonType::ServerList)->visible, c.shown) << c.what;
+                d.ToggleServerList();
+                EXPECT_TRUE(d.m_serverPanel->GetWindow()->IsVisible()) << c.what;
+                d.ToggleServerList();
+                EXPECT_FALSE(d.m_serverPanel->GetWindow()->IsVisible()) << c.what;
+            },
+            GameSkin(), c.startUrl);
+    }
 
     ServerPanelHarness gone;
     gone.AnswerServers(ServersAnswer(kServers));
@@ -290,6 +309,22 @@ TEST_F(ServerPanelTest, TheListFillsWhenTheServiceAnswers) {
     gone.m_panel.reset();
     gone.AnswerRequests();
     EXPECT_TRUE(gone.fake.http.requests.empty());
+}
+
+// A server that is down shows the retry page; the player can still switch.
+TEST_F(ServerPanelTest, AFailedSwitchLetsThePlayerSwitchAgain) {
+    AnswerServers(ServersAnswer(kServers), 200, "s12");
+    Start([&](CGameDialog&) {
+        AnswerRequests();
+        Choose("S7");
+        SwitchButton()->Click();
+        EXPECT_FALSE(Button(ButtonType::Refresh)->enabled);
+        Browser()->FireNavigateError(GameUrl(7), platform::NavigateFailure{});
+        EXPECT_TRUE(Button(ButtonType::Refresh)->enabled);
+        Choose("S3");
+        SwitchButton()->Click();
+        EXPECT_EQ(Browser()->navigations.back(), GameUrl(3));
+    });
 }
 
 TEST_F(ServerPanelTest, KeepsAtMostTenThousandServers) {
@@ -352,7 +387,7 @@ TEST_F(ServerPanelTest, SwitchNeedsASelectionAndAnEnabledRefreshButton) {
         Choose("S9");
         SwitchButton()->Click();
         EXPECT_EQ(Browser()->navigations.size(), loads);
-        EXPECT_EQ(Label(1038)->text, "32服帝王觉醒");
+        EXPECT_EQ(Label(1038)->text, "12服");
     });
 
     ServerPanelHarness noRefresh;
