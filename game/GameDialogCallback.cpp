@@ -35,12 +35,12 @@ std::vector<ClientCall::NamedCall> GameDialogCallback::NameTable() const {
 bool GameDialogCallback::AcceptsCaller(const platform::ScriptCaller& caller) const {
     CGameDialog* dialog = m_locator ? m_locator() : nullptr;
     if (!dialog) return false;  // nothing to act on anyway
-    if (dialog->GetSkinConfig().GetGlobals().externalAnyOrigin == 1 || !caller.identified) return true;
-    // A sandboxed frame keeps its address but has no origin of its own.
-    if (caller.opaqueOrigin) return false;
+    if (dialog->GetSkinConfig().GetGlobals().externalAnyOrigin == 1) return true;
+    // A caller nobody can name, or a sandboxed frame (its address is not its
+    // origin), is nobody the client obeys.
+    if (!caller.identified || caller.opaqueOrigin) return false;
     if (GameDomain::Contains(dialog->GetGameDomain(), caller.url)) return true;
-    return m_owner == Owner::GmChatPage && dialog->m_gmChat &&
-           GameDomain::SameOrigin(caller.url, dialog->m_gmChat->GetPageAddress());
+    return m_owner == Owner::GmChatPage && dialog->m_gmChat && dialog->m_gmChat->IsChatPageOrigin(caller.url);
 }
 
 bool GameDialogCallback::InvokeId(int dispatchId, const std::vector<ScriptValue>& arguments) {

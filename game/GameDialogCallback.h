@@ -30,7 +30,7 @@ public:
 
     std::vector<NamedCall> NameTable() const override;
     bool InvokeId(int dispatchId, const std::vector<platform::ScriptValue>& arguments) override;
-    // A caller the backend cannot name yet is let through, as before such checks.
+    // A caller the engine cannot name is refused.
     bool AcceptsCaller(const platform::ScriptCaller& caller) const override;
 
     // The command number of a script value: VT_INT and VT_UINT give their

@@ -287,6 +287,8 @@ void CGameDialog::ShowGmChat() {
     chat->Show(platform::ShowCommand::ShowNormal);
     chat->SetOpacity(255);
     chat->BringToForeground();
+    // The player can type at once.
+    m_gmChat->FocusPage();
     if (m_gmFlashTimer != 0) {
         SkinGmButton(false);
         StopGmFlash();

@@ -4,6 +4,7 @@
 
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
+#include "game/GameDomain.h"
 #include "game/PlatformService.h"
 #include "game/ServiceText.h"
 #include "skin/SkinPicture.h"
@@ -67,6 +68,8 @@ bool CGmChatWnd::SetUp() {
 
 void CGmChatWnd::LoadChatPage(const std::string& address) {
     m_pageAddress = address;
+    m_landedAddress.clear();
+    m_awaitingChatPage = true;
     m_chatBrowser->Navigate("about:blank");
     m_chatBrowser->SetExternalDispatch(m_chatCallback.get());
     m_chatBrowser->AttachUIController(false);
@@ -162,13 +165,33 @@ void CGmChatWnd::OnCommand(int controlId) {
     if (controlId == kCloseCommandId) m_ownerDialog->HideGmChat();
 }
 
+// The window has no owner for keys to walk to: after its own filter they go on
+// to the game window, as the game page's do (F12 asks to close the game).
 platform::KeyRoute CGmChatWnd::OnPreTranslateKey(const platform::KeyEvent& key) {
-    if (key.key == platform::Key::kReturn) m_enterPressed = true;
-    return platform::KeyRoute::PassOn;
+    if (key.key == platform::Key::kReturn) {
+        m_enterPressed = true;
+        return platform::KeyRoute::PassOn;
+    }
+    return m_ownerDialog->OnPreTranslateKey(key);
 }
 
-void CGmChatWnd::OnDocumentComplete(int controlId, platform::DocumentId, const std::string&, bool) {
+bool CGmChatWnd::IsChatPageOrigin(const std::string& url) const {
+    return GameDomain::SameOrigin(url, m_pageAddress) ||
+           (!m_landedAddress.empty() && GameDomain::SameOrigin(url, m_landedAddress));
+}
+
+void CGmChatWnd::FocusPage() {
+    if (m_chatBrowser && m_chatBrowser->GetWindow()) m_chatBrowser->GetWindow()->SetFocus();
+}
+
+void CGmChatWnd::OnDocumentComplete(int controlId, platform::DocumentId, const std::string& url, bool topLevel) {
     if (controlId != kBrowserId || !m_chatBrowser) return;
+    // Only the load of the service's address counts: a page the chat later
+    // goes to gains nothing.
+    if (topLevel && m_awaitingChatPage && url != "about:blank") {
+        m_landedAddress = url;
+        m_awaitingChatPage = false;
+    }
     m_chatPage.SetDocument(m_chatBrowser->GetWindow(), m_chatBrowser->GetDocument());
     m_chatBrowser->GetWindow()->Show(platform::ShowCommand::Show);
 }

@@ -56,6 +56,11 @@ public:
     platform::ScriptExternal* GetCallback() const { return m_chatCallback.get(); }
     // The chat page's address as the service gave it; empty until it has arrived.
     const std::string& GetPageAddress() const { return m_pageAddress; }
+    // Whether an address has the origin of the chat page: the one the service
+    // gave, or the one its load ended on (an http to https redirect, say).
+    bool IsChatPageOrigin(const std::string& url) const;
+    // The keyboard goes to the chat page.
+    void FocusPage();
     // Why the chat page address could not be had (empty: no such failure).
     const std::string& GetAddressError() const { return m_addressError; }
     // The window's size for the game window's page size and border.
@@ -91,5 +96,8 @@ private:
     std::unique_ptr<CWebBrowserEx> m_chatBrowser;
     std::string m_addressError;
     std::string m_pageAddress;
+    // Where the chat page's own load ended; empty until its top document completes.
+    std::string m_landedAddress;
+    bool m_awaitingChatPage = false;
     ServiceRequest m_addressRequest;
 };

@@ -119,7 +119,7 @@ TEST_F(GameCallbackTest, ScriptCommands) {
 // anyone when the skin asks for it. A refused call does nothing, silently.
 TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
     constexpr const char* kChatPage = "http://127.0.0.1:18765/gm/chat?room=7";
-    enum class Where { GamePage, GameFrame, GameSandboxedFrame, ChatPage, ChatFrame };
+    enum class Where { GamePage, GameFrame, GameSandboxedFrame, Unnamed, ChatPage, ChatFrame, ChatLanding, ChatLater };
     struct Case {
         const char* what;
         Where where;
@@ -139,6 +139,11 @@ TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
         {"GM chat page's origin, another path", Where::ChatPage, "http://127.0.0.1:18765/gm/other", true},
         {"frame of another origin in the chat page", Where::ChatFrame, "http://ads.example.org/banner.html", false},
         {"the chat page's address in the game window", Where::GamePage, kChatPage, false},
+        {"a document the engine cannot name", Where::Unnamed, kStartUrl, false},
+        // The service's address redirected (http to https, another host): the
+        // document the chat's load ended on is the chat page.
+        {"where the chat page's load ended", Where::ChatLanding, "https://chat.example.net/gm", true},
+        {"a page the chat page goes to later", Where::ChatLater, "https://chat.example.net/gm", false},
     };
     for (const bool anyOrigin : {false, true}) {
         for (const Case& c : cases) {
@@ -163,27 +168,36 @@ TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
                     callback->SetRefusalLog([&](const platform::ScriptCaller&, const std::u16string&) { ++refusals; });
                 }
                 fake::FakeWebView* browser = f.Browser();
-                const bool inChat = c.where == Where::ChatPage || c.where == Where::ChatFrame;
+                const bool inChat = c.where == Where::ChatPage || c.where == Where::ChatFrame ||
+                                    c.where == Where::ChatLanding || c.where == Where::ChatLater;
+                platform::DocumentId landed = platform::kNoDocument;
                 if (inChat) {
                     for (fake::FakeWindowState* w : f.fake.ui.windows) {
                         if (w->kind == fake::WindowKind::WebView && w->parent == d.m_gmChat->GetWindow()) {
                             browser = dynamic_cast<fake::FakeWebView*>(w);
                         }
                     }
-                    browser->LoadPage(kChatPage);
+                    landed = browser->LoadPage(c.where == Where::ChatLanding ? c.url : kChatPage);
                 } else if (c.where != Where::GamePage) {
                     browser->LoadPage(kStartUrl);
                 }
                 platform::DocumentId document = platform::kNoDocument;
                 switch (c.where) {
                     case Where::GamePage:
-                    case Where::ChatPage: document = browser->LoadPage(c.url); break;
+                    case Where::ChatPage:
+                    case Where::ChatLater: document = browser->LoadPage(c.url); break;
                     case Where::GameFrame:
                     case Where::ChatFrame: document = browser->LoadFrame(c.url); break;
                     case Where::GameSandboxedFrame: document = browser->LoadSandboxedFrame(c.url); break;
+                    case Where::ChatLanding: document = landed; break;
+                    case Where::Unnamed: break;
                 }
                 // The names stay callable either way: a refusal is silent.
-                EXPECT_TRUE(browser->CallExternal(document, u"JsCallClient", {Str(u"6"), Str(u"X")})) << c.what;
+                if (c.where == Where::Unnamed) {
+                    d.m_callback->Invoke(platform::ScriptCaller{}, u"JsCallClient", {Str(u"6"), Str(u"X")});
+                } else {
+                    EXPECT_TRUE(browser->CallExternal(document, u"JsCallClient", {Str(u"6"), Str(u"X")})) << c.what;
+                }
                 const bool acts = c.acts || anyOrigin;
                 EXPECT_EQ(std::string(d.m_titleText) == "Demo-X", acts) << c.what << (anyOrigin ? " (any origin)" : "");
                 EXPECT_EQ(refusals, acts ? 0 : 1) << c.what;

@@ -271,6 +271,28 @@ TEST_F(GmChatTest, WithoutItsPicturesTheWindowStaysEmpty) {
 
 // The game window makes its chat window at set-up, after the skey is known,
 // and the chat page's calls reach it once its address has arrived.
+// The chat window has no owner for keys to walk to: its function keys reach
+// the game window as the game page's do.
+TEST(GmChatInGameWindow, FunctionKeysInTheChatReachTheGameWindow) {
+    GameWindowFixture f;
+    GameSkin skin;
+    skin.menus = {"type=1\r\nshortCut=12\r\n"};
+    f.fake.ui.answers.push_back(platform::MessageBoxAnswer::Cancel);
+    f.Start([&](CGameDialog& d) {
+        fake::FakeWebView* chat = nullptr;
+        for (fake::FakeWindowState* w : f.fake.ui.windows) {
+            if (w->kind == fake::WindowKind::WebView && w->parent == d.m_gmChat->GetWindow()) {
+                chat = dynamic_cast<fake::FakeWebView*>(w);
+            }
+        }
+        ASSERT_NE(chat, nullptr);
+        EXPECT_TRUE(f.fake.ui.PressKey(chat->id, {platform::Key::kF1 + 11}));  // taken, never the page's
+        ASSERT_EQ(f.fake.ui.messageBoxes.size(), 1u);
+        EXPECT_EQ(f.fake.ui.messageBoxes[0].text, "Quit?");
+        EXPECT_FALSE(f.fake.ui.PressKey(chat->id, {'A'}));  // typing goes on to the page
+    }, skin);
+}
+
 TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
     GameWindowFixture f;
     f.fake.http.answers[ChatAddress("s12")].body = std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
@@ -297,6 +319,7 @@ TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
 
         d.ShowGmChat();
         EXPECT_TRUE(window->visible);
+        EXPECT_EQ(f.fake.ui.FocusedWindow(), browser->id);  // the player types at once
         for (fake::FakeWindowState* w : f.fake.ui.windows) {
             if (w->kind == fake::WindowKind::CustomView && w->parent == window) {
                 dynamic_cast<fake::FakeCustomView*>(w)->Click();
