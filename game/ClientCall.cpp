@@ -10,10 +10,11 @@ void ClientCall::Invoke(const platform::ScriptCaller& caller, const std::u16stri
     if (!AcceptsCaller(caller)) {
         if (m_refusalLog) {
             m_refusalLog(caller, name);
-        } else {
-            LogLine("page", "refused window.external." + Utf16ToUtf8(name) + " from " +
-                                (caller.identified ? LoggableAddress(caller.url) : std::string("an unknown document")));
+            return;
         }
+        const std::string who = caller.identified ? LoggableAddress(caller.url) : std::string("an unknown document");
+        const std::string line = m_refusals.Count(who, Utf16ToUtf8(name));
+        if (!line.empty()) LogLine("page", line);
         return;
     }
     InvokeId(id, arguments);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/RefusalTally.h"
 #include "platform/ScriptValue.h"
 
 // The base of the objects page script reaches as window.external: names map to
@@ -41,4 +42,5 @@ public:
 
 private:
     RefusalLog m_refusalLog;
+    RefusalTally m_refusals;
 };

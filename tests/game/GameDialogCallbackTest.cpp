@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "game/GameDialogCallback.h"
+#include "base/Log.h"
 #include "game/GameWindowFixture.h"
 #include "game/GmChatWnd.h"
 
@@ -204,6 +208,40 @@ TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
             }, skin);
         }
     }
+}
+
+// An advertisement frame calling window.external in a loop wrote 2 KiB a call
+// and pushed the start-up lines out of both log files within a second: the
+// first refusal per document is logged, then only counts.
+TEST(GameCallbackCallers, RefusalsInALoopLeaveTheRestOfTheLog) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/client.log";
+    ASSERT_TRUE(Log::Process().Open(path, 64 * 1024));
+    LogLine("start", "client starts");
+    GameWindowFixture f;
+    f.Start([&](CGameDialog&) {
+        fake::FakeWebView* browser = f.Browser();
+        browser->LoadPage(kStartUrl);
+        const platform::DocumentId ad = browser->LoadFrame("http://ads.example.org/banner.html?" + std::string(1500, 'q'));
+        for (int i = 0; i < 100000; ++i) browser->CallExternal(ad, u"JsCallClient", {Str(u"1")});
+        // Many frames of many hosts: each is named once, then they share a count.
+        for (int i = 0; i < 200; ++i) {
+            const platform::DocumentId frame = browser->LoadFrame("http://ad" + std::to_string(i) + ".example.org/");
+            browser->CallExternal(frame, u"getNewMsg", {});
+            browser->CallExternal(frame, u"getNewMsg", {});
+        }
+    });
+    EXPECT_TRUE(f.fake.ui.endedModals.empty());  // no refused "1" closed the game
+    Log::Process().Close();
+    std::ifstream in(path);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("[start] client starts"), std::string::npos);
+    EXPECT_FALSE(std::ifstream(path + ".1").good());
+    EXPECT_NE(log.find("refused window.external.JsCallClient from http://ads.example.org/banner.html\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("100000 calls to window.external refused from http://ads.example.org/banner.html so far"),
+              std::string::npos);
+    EXPECT_LT(log.size(), 16u * 1024) << log;
 }
 
 TEST_F(GameCallbackTest, TitleChangeRepaintsAndWithoutAFeedbackButtonAddressesAreIgnored) {
