@@ -246,6 +246,36 @@ TEST_F(SkinpackCheck, WarnsAboutTheDemoUpdateKey) {
     }
 }
 
+// The client reads one line of a key set twice: each such key is named once,
+// with its lines and the value read, without failing the check. Names compare
+// without letter case, as the client's do (the sample's own [global] and [menu1]
+// titles do not clash).
+TEST_F(SkinpackCheck, NamesEachKeySetMoreThanOnce) {
+    const SkinpackRun run = CheckFolder(SampleSkinWith("[global]\ncloseMsg=Bye\nCLOSEMSG=Quit?\n"
+                                                       "[link2]\nx=7\n[link2]\nx=9\n"));
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+    std::vector<std::string> duplicates;
+    for (const std::string& line : Lines(run.err)) {
+        if (line.find(" times (lines ") != std::string::npos) duplicates.push_back(line);
+    }
+    const Bytes config = SampleConfig();
+    const auto line = [&config](std::size_t offset) {
+        return std::to_string(std::count(config.begin(), config.begin() + static_cast<std::ptrdiff_t>(offset), '\n') + 1);
+    };
+    const std::string sampleX = line(config.find("\nx=", config.find("[link2]")) + 1);
+    const auto appended = [&line, &config](int n) { return std::to_string(std::stoi(line(config.size())) - 1 + n); };
+    EXPECT_EQ(duplicates, (std::vector<std::string>{
+                              "warning: config/cg.txt:" + sampleX + ": [link2] x: set 3 times (lines " + sampleX +
+                                  ", " + appended(5) + ", " + appended(7) + "): the client reads '9' from line " +
+                                  appended(7),
+                              "warning: config/cg.txt:" + appended(2) + ": [global] closeMsg: set 2 times (lines " +
+                                  appended(2) + ", " + appended(3) + "): the client reads 'Quit?' from line " +
+                                  appended(3),
+                          }))
+        << run.err;
+}
+
 TEST_F(SkinpackCheck, SeveralFaultsAreAllListed) {
     const SkinpackRun run = CheckFolder(Without(SampleSkinWith("[global]\npicCount=3\n"), "config/logo.png"));
     EXPECT_EQ(run.exitCode, 1);

@@ -83,6 +83,7 @@ std::vector<std::string> ConfigLinter::Lint(const std::string& text, bool parsed
         CheckEncoding(line, utf8File);
         CheckLineShape(line);
     }
+    CheckDuplicates(lines);
     // Values are judged as the client holds them, once it has read [global].
     if (m_keys.HasSection(kGlobal)) {
         CheckGameHeader();
@@ -105,6 +106,31 @@ void ConfigLinter::Add(int line, const std::string& section, const std::string& 
 }
 
 std::string ConfigLinter::Shown(const std::string& text) { return m_codec.ToUtf8(text); }
+
+// A key set more than once is read from one line only, and the author may be
+// editing the other. The client works with it, so it is a warning, once per key.
+void ConfigLinter::CheckDuplicates(const std::vector<IniLine>& lines) {
+    std::map<std::string, std::vector<const IniLine*>> byKey;
+    std::vector<std::string> order;
+    for (const IniLine& line : lines) {
+        if (line.kind != IniLine::Kind::Key) continue;
+        const std::string name = LowerAscii(line.section) + "\n" + LowerAscii(line.key);
+        std::vector<const IniLine*>& setters = byKey[name];
+        if (setters.empty()) order.push_back(name);
+        setters.push_back(&line);
+    }
+    for (const std::string& name : order) {
+        const std::vector<const IniLine*>& setters = byKey[name];
+        if (setters.size() < 2) continue;
+        std::string numbers;
+        for (const IniLine* line : setters) numbers += (numbers.empty() ? "" : ", ") + std::to_string(line->number);
+        const IniLine& read = *setters.back();
+        m_warnings.push_back("warning: config/cg.txt:" + std::to_string(setters.front()->number) + ": [" +
+                             setters.front()->section + "] " + setters.front()->key + ": set " +
+                             std::to_string(setters.size()) + " times (lines " + numbers + "): the client reads '" +
+                             Shown(read.value) + "' from line " + std::to_string(read.number));
+    }
+}
 
 int ConfigLinter::LineOf(const std::string& section, const std::string& key) const {
     return m_keyLines.Find(section, key);

@@ -23,7 +23,8 @@ public:
 
     // text: the bytes of config/cg.txt; parsed: whether the client accepted them.
     std::vector<std::string> Lint(const std::string& text, bool parsed);
-    // What Lint found that is allowed: sections beyond their count, once per kind.
+    // What Lint found that is allowed: sections beyond their count, once per
+    // kind, and keys set more than once (which line the client reads).
     const std::vector<std::string>& Warnings() const { return m_warnings; }
 
 private:
@@ -37,6 +38,7 @@ private:
     void CheckSection(const IniLine& line);
     void CheckKey(const IniLine& line);
     void CheckNumber(const IniLine& line);
+    void CheckDuplicates(const std::vector<IniLine>& lines);
     void CheckGameHeader();
     void CheckUpdateKey();
     void CheckAddresses();
