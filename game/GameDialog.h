@@ -94,6 +94,10 @@ public:
     // The record a toolbar button was made from.
     GameButtonEntry* RecordOf(const CxSkinButton& button);
 
+    // The skin's settings as this game session signs its service requests with
+    // them: the server key is the one the start address names, where it names one.
+    GlobalSettings ServiceSettings() const;
+
     platform::Platform& GetPlatform() { return m_platform; }
     SkinConfig& GetSkinConfig() { return m_skin; }
     platform::TopWindow* GetWindow() const { return m_window.get(); }
@@ -245,6 +249,9 @@ private:
     void DestroyWindows();
 
     std::string m_gameDomain;
+    // The session's server key ("s" and the number of the start address), or empty
+    // for the skin's own.
+    std::string m_serverKey;
     Picture m_style;
     std::array<Picture, 8> m_edgeBitmaps;
     std::array<int, 8> m_edgeWidths{};

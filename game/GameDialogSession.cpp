@@ -56,7 +56,7 @@ bool CGameDialog::OnInitDialog() {
 }
 
 // "...skey=N&...": the server is N and its key "sN". Without an "&" after it
-// the configured key stays.
+// the configured key stays. The key belongs to this session, not to the skin.
 void CGameDialog::TakeServerFromStartUrl() {
     const std::string url(m_startUrl);
     const std::size_t at = url.find("skey=");
@@ -65,7 +65,7 @@ void CGameDialog::TakeServerFromStartUrl() {
     if (end == std::string::npos) return;
     const std::size_t first = at + 5;
     const std::string number = url.substr(first, end - first);
-    CopyFixedText(m_skin.GetGlobals().skey, ("s" + number).c_str());
+    m_serverKey = "s" + number;
     CopyFixedText(m_serverNumber, number.c_str());
     const std::string title = std::string(m_titleText) + number + m_platform.GetText().Utf8ToAnsi("服");
     CopyFixedText(m_titleText, title.c_str());
@@ -76,7 +76,7 @@ void CGameDialog::TakeServerFromStartUrl() {
 // service time-outs.
 void CGameDialog::LookUpUserName() {
     m_userNameRequest.Start(m_window->Id(), PlatformService::kUserName,
-                            BuildSignedAddress(m_skin.GetGlobals(), PlatformService::kUserName),
+                            BuildSignedAddress(ServiceSettings(), PlatformService::kUserName),
                             [this](const ServiceAnswer& answer) { ShowUserName(answer); });
 }
 
@@ -88,6 +88,12 @@ void CGameDialog::ShowUserName(const ServiceAnswer& answer) {
     if (!ReadUserNameAnswer(m_platform.GetText(), answer.root, name, kMaxNameBytes)) return;
     CopyFixedText(m_userName, name.c_str());
     DrawTitle();
+}
+
+GlobalSettings CGameDialog::ServiceSettings() const {
+    GlobalSettings settings = m_skin.GetGlobals();
+    if (!m_serverKey.empty()) CopyFixedText(settings.skey, m_serverKey.c_str());
+    return settings;
 }
 
 void CGameDialog::OnPostedMessage(unsigned message, std::uintptr_t wParam) {

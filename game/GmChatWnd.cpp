@@ -117,7 +117,7 @@ bool CGmChatWnd::CreateBrowser() {
 void CGmChatWnd::RequestChatAddress() {
     m_addressRequest.Start(
         m_window->Id(), PlatformService::kGmChatAddress,
-        BuildSignedAddress(m_ownerDialog->GetSkinConfig().GetGlobals(), PlatformService::kGmChatAddress),
+        BuildSignedAddress(m_ownerDialog->ServiceSettings(), PlatformService::kGmChatAddress),
         [this](const ServiceAnswer& answer) { OnChatAddress(answer); });
 }
 

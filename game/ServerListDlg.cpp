@@ -136,7 +136,7 @@ void CSERVERLISTDLG::RequestServerList() {
     if (!m_serverList) return;
     m_listRequest.Start(
         m_view->Id(), PlatformService::kServerList,
-        BuildSignedAddress(m_owner->GetSkinConfig().GetGlobals(), PlatformService::kServerList),
+        BuildSignedAddress(m_owner->ServiceSettings(), PlatformService::kServerList),
         [this](const ServiceAnswer& answer) { FillServerList(answer); });
 }
 

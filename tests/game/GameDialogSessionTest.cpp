@@ -38,7 +38,8 @@ TEST_F(GameSessionTest, ServerNumberComesFromTheSkeyParameter) {
         GameWindowFixture t;
         t.Start([&](CGameDialog& d) {
             t.AnswerRequests();
-            EXPECT_STREQ(t.config->GetGlobals().skey, c.skey) << c.url;
+            EXPECT_STREQ(d.ServiceSettings().skey, c.skey) << c.url;
+            EXPECT_STREQ(t.config->GetGlobals().skey, "s1") << c.url;  // the skin is left as it was
             EXPECT_STREQ(d.m_serverNumber, c.server) << c.url;
             EXPECT_STREQ(d.m_titleText, c.title) << c.url;
             EXPECT_EQ(t.Window()->text, "Demo") << c.url;
