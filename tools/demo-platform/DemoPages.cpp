@@ -299,7 +299,7 @@ body{display:flex;flex-direction:column;height:100vh;overflow:hidden}
                 R"html(<div class="head"><b>GM小美</b><span>● 在线</span></div>
 <div class="chat" id="chat"></div>
 <div class="foot">
-  <input id="text" maxlength="200" placeholder="输入消息，回车发送">
+  <input id="text" maxlength="200" autofocus placeholder="输入消息，回车发送">
   <button type="button" id="simulate">模拟新消息</button>
 </div>)html",
                 script.c_str());
