@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "game/ServerListParser.h"
 #include "game/ServiceRequest.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "toolkit/CxSkinButton.h"
 
 class CGameDialog;
-
-// One server of the switch list.
-struct ServerEntry {
-    char address[256] = {};  // the game page of that server
-    char name[256] = {};     // what the list and the panel show
-    char extra[256] = {};    // not used by the panel
-};
 
 // The server switch panel: a strip in the game window's top band that shows the
 // current server, lists the others (filled when the platform's server-list
@@ -37,7 +31,7 @@ public:
     static constexpr int kSwitchButtonId = 1036;
     static constexpr int kLogOutId = 1037;
     static constexpr int kCurrentServerId = 1038;
-    static constexpr std::size_t kMaxServers = 10000;
+    static constexpr std::size_t kMaxServers = kMaxServerEntries;
     // The [gamePic%d] list position of the switch button's picture (the 18th).
     static constexpr std::size_t kSwitchPicture = 17;
     static constexpr platform::Color kFrameColor = 0x0021252A;

@@ -14,7 +14,7 @@ std::vector<ServerEntry> ParseServerList(platform::TextCodec& codec, const Json:
     const Json::Value& data = root["data"];
     if (!data.isObject() || !data["servers"].isArray()) return servers;
     for (const Json::Value& item : data["servers"]) {
-        if (servers.size() >= CSERVERLISTDLG::kMaxServers) break;
+        if (servers.size() >= kMaxServerEntries) break;
         if (!item.isObject() || !item["name"].isString() || !item["url"].isString()) continue;
         std::string name;
         std::string address;

@@ -152,13 +152,7 @@ TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
     for (const bool anyOrigin : {false, true}) {
         for (const Case& c : cases) {
             GameWindowFixture f;
-            GlobalSettings chatGlobals;
-            CopyFixedText(chatGlobals.urlplatform, kUserNameService);
-            CopyFixedText(chatGlobals.platform, "demo");
-            CopyFixedText(chatGlobals.gkey, "demogame");
-            CopyFixedText(chatGlobals.skey, "s12");
-            CopyFixedText(chatGlobals.sign, "key");
-            f.fake.http.answers[BuildSignedAddress(chatGlobals, PlatformService::kGmChatAddress)].body =
+            f.fake.http.answers[ServiceAddress(PlatformService::kGmChatAddress, "s12")].body =
                 std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
             GameSkin skin;
             if (anyOrigin) skin.globals = "externalAnyOrigin=1\r\n";

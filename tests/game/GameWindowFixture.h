@@ -122,16 +122,19 @@ inline Bytes GameConfig(const GameSkin& skin) {
     return text + skin.tail;
 }
 
-// The address the user-name service is asked at once the skey is known.
-inline std::string UserNameAddress(const char* skey) {
+// The signed address of a service request of the fixture's keys with that skey.
+inline std::string ServiceAddress(int type, const char* skey) {
     GlobalSettings globals;
     CopyFixedText(globals.urlplatform, kUserNameService);
     CopyFixedText(globals.platform, "demo");
     CopyFixedText(globals.gkey, "demogame");
     CopyFixedText(globals.skey, skey);
     CopyFixedText(globals.sign, "key");
-    return BuildSignedAddress(globals, PlatformService::kUserName);
+    return BuildSignedAddress(globals, type);
 }
+
+// The address the user-name service is asked at once the skey is known.
+inline std::string UserNameAddress(const char* skey) { return ServiceAddress(PlatformService::kUserName, skey); }
 
 // The client on disk with its skin, the skin opened, and a game window on it.
 class GameWindowFixture {

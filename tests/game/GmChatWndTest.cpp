@@ -32,15 +32,7 @@ public:
 };
 
 // The GM chat address request for the fixture's keys with the given skey.
-std::string ChatAddress(const char* skey) {
-    GlobalSettings globals;
-    CopyFixedText(globals.urlplatform, kUserNameService);
-    CopyFixedText(globals.platform, "demo");
-    CopyFixedText(globals.gkey, "demogame");
-    CopyFixedText(globals.skey, skey);
-    CopyFixedText(globals.sign, "key");
-    return BuildSignedAddress(globals, PlatformService::kGmChatAddress);
-}
+std::string ChatAddress(const char* skey) { return ServiceAddress(PlatformService::kGmChatAddress, skey); }
 
 // A GM chat window of a game window that is made but not run (skey "s1").
 class GmChatHarness : public GameWindowFixture {

@@ -19,15 +19,7 @@ using platform::Rect;
 
 constexpr const char* kLogin = "http://127.0.0.1:18765/login";
 
-std::string ServerListAddress(const char* skey) {
-    GlobalSettings globals;
-    CopyFixedText(globals.urlplatform, kUserNameService);
-    CopyFixedText(globals.platform, "demo");
-    CopyFixedText(globals.gkey, "demogame");
-    CopyFixedText(globals.skey, skey);
-    CopyFixedText(globals.sign, "key");
-    return BuildSignedAddress(globals, PlatformService::kServerList);
-}
+std::string ServerListAddress(const char* skey) { return ServiceAddress(PlatformService::kServerList, skey); }
 
 std::string Server(const std::string& name, const std::string& url) {
     return "{\"name\":\"" + name + "\",\"url\":\"" + url + "\"}";
