@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "base/Paths.h"
 #include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
 #include "game/GmChatWnd.h"
+#include "toolkit/Confirmation.h"
 #include "toolkit/CxSkinButton.h"
 #include "update/PendingUpdate.h"
 
@@ -167,9 +167,7 @@ void CGameDialog::OnNonClientDoubleClick(int hitCode, platform::Point screen) {
 // ---- Closing ----
 
 bool CGameDialog::AskOk(const std::string& textAnsi, const std::string& captionUtf8) {
-    return m_platform.GetUi().ShowMessageBox(m_window ? m_window->Id() : 0, m_platform.GetText().AnsiToUtf8(textAnsi),
-                                             captionUtf8,
-                                             platform::MessageBoxFlag::kConfirm) == platform::MessageBoxAnswer::Ok;
+    return AskConfirmation(m_platform, m_window ? m_window->Id() : 0, textAnsi, captionUtf8);
 }
 
 void CGameDialog::ConfirmClose() {
@@ -179,9 +177,7 @@ void CGameDialog::ConfirmClose() {
 }
 
 void CGameDialog::OnCancel() {
-    platform::TextCodec& text = m_platform.GetText();
-    const std::string caption = text.FileNameToUtf8(ExecutableName(m_platform.GetSystem().ModulePath()));
-    if (!AskOk(m_skin.GetGlobals().closeMsg, caption)) return;
+    if (!AskOk(m_skin.GetGlobals().closeMsg, ProgramCaption(m_platform))) return;
     CloseGame();
 }
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "base/Paths.h"
 #include "browser/WebBrowserEx.h"
 #include "launcher/LauncherHost.h"
 #include "skin/SkinConfig.h"
 #include "toolkit/CTranslucentDialog.h"
+#include "toolkit/Confirmation.h"
 #include "toolkit/CxSkinButton.h"
 #include "update/UpdateTask.h"
 #include "update/UpdateThread.h"
@@ -126,11 +126,10 @@ void CLauncherStandardDlg::Minimize() {
 
 void CLauncherStandardDlg::ConfirmClose() {
     platform::Platform& platform = m_app.GetPlatform();
-    const std::string caption = ExecutableName(platform.GetSystem().ModulePath());
-    const std::string text = platform.GetText().AnsiToUtf8(m_app.GetSkinConfig().GetGlobals().closeMsg);
-    const platform::MessageBoxAnswer answer = platform.GetUi().ShowMessageBox(
-        GetWindow()->Id(), text, platform.GetText().FileNameToUtf8(caption), platform::MessageBoxFlag::kConfirm);
-    if (answer == platform::MessageBoxAnswer::Ok) OnOK();
+    if (AskConfirmation(platform, GetWindow()->Id(), m_app.GetSkinConfig().GetGlobals().closeMsg,
+                        ProgramCaption(platform))) {
+        OnOK();
+    }
 }
 
 // Any completed document but a blank one (or one whose address carries
