@@ -114,7 +114,10 @@ public:
     // close and the dialog's cancel path).
     void OnCancel();
 
-    // Toolbar actions.
+    // Toolbar actions (the toolbar's command table runs these).
+    void CloseFromButton();
+    void MaximizeAndLayOut();
+    void RestoreAndLayOut();
     void ToggleServerList();
     // The server list has a server to switch to: its button shows (once full
     // screen ends, when it is on).
@@ -220,7 +223,6 @@ private:
     void ApplyStartWithSystem();
     void SetStartWithSystem(bool on);
     void BindShortcuts();
-    Action ToolbarAction(ButtonType type);
     Action MenuAction(MenuType type);
 
     // The three state images of a toolbar picture, cut from the style picture.
@@ -228,7 +230,7 @@ private:
     void SkinGmButton(bool lit);
     void StopGmFlash();
 
-    void CloseFromButton();
+
     void RecordStartWithSystem();
     bool AskOk(const std::string& textAnsi, const std::string& captionUtf8);
     void ShowFromTray();

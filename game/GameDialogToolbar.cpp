@@ -25,6 +25,34 @@ constexpr int kFlashIntervalMs = 500;
 
 bool IsBoundSlot(int shortCut) { return shortCut >= 1 && shortCut <= 12; }
 
+// What each toolbar button type does, and whether its record's shortCut binds
+// a key to it. The one place a new button type is added (with its member, the
+// skin reference and a test).
+struct ToolbarCommand {
+    ButtonType type;
+    bool keyBindable;
+    void (CGameDialog::*run)();
+};
+constexpr ToolbarCommand kToolbarCommands[] = {
+    {ButtonType::Close, true, &CGameDialog::CloseFromButton},
+    {ButtonType::Hide, true, &CGameDialog::HideToTray},
+    {ButtonType::FullScreen, true, &CGameDialog::ToggleFullScreen},
+    {ButtonType::Minimize, true, &CGameDialog::Minimize},
+    {ButtonType::Maximize, true, &CGameDialog::MaximizeAndLayOut},
+    {ButtonType::Restore, true, &CGameDialog::RestoreAndLayOut},
+    {ButtonType::ServerList, false, &CGameDialog::ToggleServerList},
+    {ButtonType::GmChat, false, &CGameDialog::ShowGmChat},
+    {ButtonType::Refresh, false, &CGameDialog::ReloadGame},
+    {ButtonType::ClearCache, false, &CGameDialog::AskClearUrlCache},
+};
+
+const ToolbarCommand* ToolbarCommandOf(ButtonType type) {
+    for (const ToolbarCommand& command : kToolbarCommands) {
+        if (command.type == type) return &command;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- Buttons ----
@@ -95,16 +123,14 @@ std::array<std::unique_ptr<Picture>, 3> CGameDialog::CutStateImages(int pictureI
 
 // ---- Key bindings and commands ----
 
-CGameDialog::Action CGameDialog::ToolbarAction(ButtonType type) {
-    switch (type) {
-        case ButtonType::Close: return [this] { CloseFromButton(); };
-        case ButtonType::Hide: return [this] { HideToTray(); };
-        case ButtonType::FullScreen: return [this] { ToggleFullScreen(); };
-        case ButtonType::Minimize: return [this] { Minimize(); };
-        case ButtonType::Maximize: return [this] { MaximizeToWorkArea(); LayoutChildren(); };
-        case ButtonType::Restore: return [this] { RestoreNormalSize(); LayoutChildren(); };
-        default: return nullptr;
-    }
+void CGameDialog::MaximizeAndLayOut() {
+    MaximizeToWorkArea();
+    LayoutChildren();
+}
+
+void CGameDialog::RestoreAndLayOut() {
+    RestoreNormalSize();
+    LayoutChildren();
 }
 
 CGameDialog::Action CGameDialog::MenuAction(MenuType type) {
@@ -116,14 +142,16 @@ CGameDialog::Action CGameDialog::MenuAction(MenuType type) {
     }
 }
 
-// Toolbar records first, then menu records; a later binding of a slot wins.
+// Toolbar records first, in the table's order, then menu records; a later
+// binding of a slot wins.
 void CGameDialog::BindShortcuts() {
     m_shortcutHandlers.fill(nullptr);
-    for (const ButtonType type : {ButtonType::Close, ButtonType::Hide, ButtonType::FullScreen, ButtonType::Minimize,
-                                  ButtonType::Maximize, ButtonType::Restore}) {
+    for (const ToolbarCommand& command : kToolbarCommands) {
+        if (!command.keyBindable) continue;
         for (const GameButtonEntry& entry : m_skin.GetGameButtons()) {
-            if (entry.Is(type) && IsBoundSlot(entry.shortCut)) {
-                m_shortcutHandlers[static_cast<std::size_t>(entry.shortCut)] = ToolbarAction(type);
+            if (entry.Is(command.type) && IsBoundSlot(entry.shortCut)) {
+                const auto run = command.run;
+                m_shortcutHandlers[static_cast<std::size_t>(entry.shortCut)] = [this, run] { (this->*run)(); };
             }
         }
     }
@@ -152,19 +180,9 @@ void CGameDialog::OnCommand(int controlId) {
         case kStartCheckBoxId: RecordStartWithSystem(); return;
         default: break;
     }
-    switch (static_cast<ButtonType>(controlId - kFirstButtonId)) {
-        case ButtonType::Close: CloseFromButton(); break;
-        case ButtonType::Maximize: MaximizeToWorkArea(); LayoutChildren(); break;
-        case ButtonType::Minimize: Minimize(); break;
-        case ButtonType::Hide: HideToTray(); break;
-        case ButtonType::Restore: RestoreNormalSize(); LayoutChildren(); break;
-        case ButtonType::FullScreen: ToggleFullScreen(); break;
-        case ButtonType::ServerList: ToggleServerList(); break;
-        case ButtonType::GmChat: ShowGmChat(); break;
-        case ButtonType::Refresh: ReloadGame(); break;
-        case ButtonType::ClearCache: AskClearUrlCache(); break;
-        // Link buttons open their address themselves; the rest do nothing.
-        default: break;
+    // Link buttons open their address themselves; other types do nothing.
+    if (const ToolbarCommand* command = ToolbarCommandOf(static_cast<ButtonType>(controlId - kFirstButtonId))) {
+        (this->*command->run)();
     }
 }
 
