@@ -13,8 +13,9 @@ public:
     ~CWebBrowserEx() override;
 
     // Connects the controller to the view: every page and frame navigated from
-    // now on gets the policy. No border ever; scroll bars only stay as they are
-    // when allowed. False, changing nothing, when there is no view yet.
+    // now on gets the policy: no border and no scroll bars, whatever the
+    // argument says (the policy's base flags carry both; callers pass FALSE).
+    // False, changing nothing, when there is no view yet.
     bool AttachUIController(bool scrollBarsAllowed);
     // Not owned; pages that touch window.external afterwards reach it.
     void SetExternalDispatch(platform::ScriptExternal* external) { m_controller.SetExternal(external); }

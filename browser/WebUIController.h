@@ -24,6 +24,8 @@ public:
     void Connect(platform::WebView* browser);
     bool IsConnected() const { return m_connectedBrowser != nullptr; }
 
+    // The host's two switches. They can only add a bit the base flags already
+    // carry, so they change nothing; kept as the host's interface names them.
     void Set3DBorder(bool on) { m_3dBorder = on; }
     void SetScrollBars(bool on) { m_scrollBars = on; }
     // Not owned: the window that sets it keeps it alive longer than its browser.

@@ -40,7 +40,9 @@ public:
     static constexpr int kGmChatHeight = 383;
     static constexpr int kGmChatBorder = 4;
 
-    // Commands of the window's menu ids (1525 + menu type).
+    // Commands of the window's menu ids (1525 + menu type). The window builds no
+    // menu: keys reach these commands through the [menu] records, and the ids
+    // stay for whoever sends the window a command (the tests, a future menu).
     static constexpr int kCloseCommand = 1526;
     static constexpr int kClearCacheCommand = 1527;
     static constexpr int kFullScreenCommand = 1528;

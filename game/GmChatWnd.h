@@ -74,7 +74,8 @@ public:
                             bool topLevel) override;
     void OnPostedMessage(unsigned message, std::uintptr_t wParam) override;
 
-    // Set by an Enter key-down in this window; the game window reads and clears it.
+    // Set by an Enter key-down in this window; the game window reads and clears
+    // it, so that an Enter meant for the chat never acts in the game window.
     bool m_enterPressed = false;
     // The chat document; attached when it completes, never called.
     CWebPage m_chatPage;
