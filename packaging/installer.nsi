@@ -86,8 +86,9 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
-  ; The game removes its own desktop shortcut and start-with-system entry,
-  ; which it finds by their target.
+  ; The game removes its own desktop shortcut and start-with-system entries
+  ; (the user's Run value, and the machine's where it may), which it finds by
+  ; their target.
   ExecWait '"$INSTDIR\${GAME_FILE}" --remove-entries'
   Delete "$SMPROGRAMS\${GAME_NAME}.lnk"
   Delete "$INSTDIR\${GAME_FILE}"

@@ -18,6 +18,44 @@ namespace platform::win32 {
 namespace {
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+// The program a Run value starts: false when there is no such value; one
+// that is not a command this program wrote gives true and an empty target.
+bool ReadRunCommand(HKEY key, const std::string& name, std::string& target) {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+    target.clear();
+    std::string command(size, '\0');
+    if (type != REG_SZ || size == 0 ||
+        ::RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&command[0]), &size) !=
+            ERROR_SUCCESS) {
+        return true;
+    }
+    command.resize(std::min<std::size_t>(size, command.find('\0')));
+    if (!command.empty() && command.front() == '"') {
+        const std::size_t close = command.find('"', 1);
+        if (close != std::string::npos) target = command.substr(1, close - 1);
+    } else {
+        target = command.substr(0, command.find(' '));
+    }
+    return true;
+}
+
+bool ReadRunValue(HKEY root, const std::string& name, std::string& target) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(root, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    RegistryKey owner(key);
+    return ReadRunCommand(key, name, target);
+}
+
+LONG DeleteRunValue(HKEY root, const std::string& name) {
+    HKEY key = nullptr;
+    const LONG opened = ::RegOpenKeyExA(root, kRunKey, 0, KEY_SET_VALUE, &key);
+    if (opened != ERROR_SUCCESS) return opened;
+    RegistryKey owner(key);
+    return ::RegDeleteValueA(key, name.c_str());
+}
+
 // COM for the duration of one shell-link operation on the calling thread.
 class ComScope {
 public:
@@ -209,45 +247,38 @@ void Win32System::ExitProcess(int code) {
     std::_Exit(code);
 }
 
+// The user's own Run key: a program run as invoker can write it, and it
+// starts the program for that user only.
 bool Win32System::SetAutostart(const std::string& name, const std::string& commandLine) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                          &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
     RegistryKey owner(key);
     // Without a terminator, as the rest of the program's values.
     return ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(commandLine.data()),
                             static_cast<DWORD>(commandLine.size())) == ERROR_SUCCESS;
 }
 
+// The entry AutostartTarget names: the user's value, else the machine's; a
+// machine value that starts the same program goes too, where this user may
+// change it (an entry an older build wrote there, run as administrator).
 bool Win32System::RemoveAutostart(const std::string& name) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
-    RegistryKey owner(key);
-    const LONG result = ::RegDeleteValueA(key, name.c_str());
-    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
-}
-
-bool Win32System::AutostartTarget(const std::string& name, std::string& target) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-    RegistryKey owner(key);
-    DWORD type = 0;
-    DWORD size = 0;
-    if (::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
-    target.clear();
-    std::string command(size, '\0');
-    if (type != REG_SZ || size == 0 ||
-        ::RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&command[0]), &size) !=
-            ERROR_SUCCESS) {
-        return true;  // there, but not a command this program wrote
-    }
-    command.resize(std::min<std::size_t>(size, command.find('\0')));
-    if (!command.empty() && command.front() == '"') {
-        const std::size_t close = command.find('"', 1);
-        if (close != std::string::npos) target = command.substr(1, close - 1);
-    } else {
-        target = command.substr(0, command.find(' '));
+    std::string userTarget;
+    const bool inUser = ReadRunValue(HKEY_CURRENT_USER, name, userTarget);
+    if (inUser && DeleteRunValue(HKEY_CURRENT_USER, name) != ERROR_SUCCESS) return false;
+    std::string machineTarget;
+    if (ReadRunValue(HKEY_LOCAL_MACHINE, name, machineTarget) && (!inUser || machineTarget == userTarget)) {
+        const LONG machine = DeleteRunValue(HKEY_LOCAL_MACHINE, name);
+        if (!inUser) return machine == ERROR_SUCCESS;
     }
     return true;
+}
+
+// The user's entry of that name, else the machine's.
+bool Win32System::AutostartTarget(const std::string& name, std::string& target) {
+    return ReadRunValue(HKEY_CURRENT_USER, name, target) || ReadRunValue(HKEY_LOCAL_MACHINE, name, target);
 }
 
 void Win32System::ClearUrlCache() {
