@@ -1,7 +1,9 @@
 ; The installer of one skinned game (see README.md, "Windows"):
 ;   makensis -DGAME_EXE=<skinned client.exe> -DGAME_ID=<folder and key name>
 ;            -DGAME_NAME=<name in the start menu> -DGAME_VERSION=<version>
-;            -DOUTFILE=<setup.exe> [-DAMD64] installer.nsi
+;            -DOUTFILE=<GAME_ID-setup.exe> [-DAMD64] installer.nsi
+; (never plain setup.exe: Windows applies compatibility shims to a program of
+; that name, which load DLLs from the folder it was started from)
 ; Installs for the current user without administrator rights; run elevated it
 ; installs for every user under Program Files. /S installs silently, /D=<folder>
 ; chooses the folder. The uninstaller removes what the installer put in place

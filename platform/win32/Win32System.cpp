@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/HandleOwner.h"
+#include "platform/win32/SystemLibraries.h"
 #include "platform/win32/WideText.h"
 
 namespace platform::win32 {
@@ -94,9 +95,9 @@ std::string QuoteArgument(const std::string& argument) {
 
 // The certificate that signed the file WinVerifyTrust has just accepted.
 PCCERT_CONTEXT SignerCertificate(HANDLE stateData) {
-    CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(stateData);
-    CRYPT_PROVIDER_SGNR* signer = provider ? ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
-    CRYPT_PROVIDER_CERT* certificate = signer ? ::WTHelperGetProvCertFromChain(signer, 0) : nullptr;
+    CRYPT_PROVIDER_DATA* provider = Trust()->WTHelperProvDataFromStateData(stateData);
+    CRYPT_PROVIDER_SGNR* signer = provider ? Trust()->WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+    CRYPT_PROVIDER_CERT* certificate = signer ? Trust()->WTHelperGetProvCertFromChain(signer, 0) : nullptr;
     return certificate ? certificate->pCert : nullptr;
 }
 
@@ -105,7 +106,7 @@ PCCERT_CONTEXT SignerCertificate(HANDLE stateData) {
 std::wstring SignerName(PCCERT_CONTEXT certificate) {
     if (!certificate) return std::wstring();
     wchar_t name[512] = {};
-    const DWORD length = ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 512);
+    const DWORD length = Trust()->CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 512);
     return length > 1 ? std::wstring(name) : std::wstring();
 }
 
@@ -113,7 +114,7 @@ std::wstring SignerName(PCCERT_CONTEXT certificate) {
 std::string SignerThumbprint(PCCERT_CONTEXT certificate) {
     BYTE hash[20] = {};
     DWORD size = sizeof hash;
-    if (!certificate || !::CertGetCertificateContextProperty(certificate, CERT_SHA1_HASH_PROP_ID, hash, &size) ||
+    if (!certificate || !Trust()->CertGetCertificateContextProperty(certificate, CERT_SHA1_HASH_PROP_ID, hash, &size) ||
         size != sizeof hash) {
         return std::string();
     }
@@ -282,28 +283,30 @@ bool Win32System::AutostartTarget(const std::string& name, std::string& target) 
 }
 
 void Win32System::ClearUrlCache() {
+    const WinInetFunctions* inet = WinInet();
+    if (!inet) return;
     DWORD size = 0;
-    HANDLE search = ::FindFirstUrlCacheEntryA(nullptr, nullptr, &size);
+    HANDLE search = inet->FindFirstUrlCacheEntryA(nullptr, nullptr, &size);
     if (search || ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-        if (search) ::FindCloseUrlCache(search);
+        if (search) inet->FindCloseUrlCache(search);
         return;
     }
     std::vector<std::uint8_t> buffer(size);
     auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
-    search = ::FindFirstUrlCacheEntryA(nullptr, entry, &size);
+    search = inet->FindFirstUrlCacheEntryA(nullptr, entry, &size);
     if (!search) return;
-    ::DeleteUrlCacheEntryA(entry->lpszSourceUrlName);
+    inet->DeleteUrlCacheEntryA(entry->lpszSourceUrlName);
     for (;;) {
         size = static_cast<DWORD>(buffer.size());
-        if (::FindNextUrlCacheEntryA(search, entry, &size)) {
-            ::DeleteUrlCacheEntryA(entry->lpszSourceUrlName);  // entries in use stay; that is fine
+        if (inet->FindNextUrlCacheEntryA(search, entry, &size)) {
+            inet->DeleteUrlCacheEntryA(entry->lpszSourceUrlName);  // entries in use stay; that is fine
             continue;
         }
         if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
         buffer.resize(size);
         entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
     }
-    ::FindCloseUrlCache(search);
+    inet->FindCloseUrlCache(search);
 }
 
 ReplacementStyle Win32System::Replacement() const {
@@ -314,7 +317,8 @@ ReplacementStyle Win32System::Replacement() const {
 // embedded signature is checked on the file itself.
 bool Win32System::VerifyUpdateSignature(const std::string& path, const std::vector<std::uint8_t>&,
                                          const UpdateTrust& trust) {
-    if (trust.publisher.empty()) return false;
+    // Every Authenticode call below and in the helpers it calls follows this check.
+    if (trust.publisher.empty() || !Trust()) return false;
     const std::wstring file = AnsiToWide(path);
     const std::wstring publisher = AnsiToWide(trust.publisher);
     if (file.empty() || publisher.empty()) return false;
@@ -332,10 +336,10 @@ bool Win32System::VerifyUpdateSignature(const std::string& path, const std::vect
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     HWND noUi = static_cast<HWND>(INVALID_HANDLE_VALUE);
 
-    const LONG status = ::WinVerifyTrust(noUi, &action, &data);
+    const LONG status = Trust()->WinVerifyTrust(noUi, &action, &data);
     const bool trusted = status == ERROR_SUCCESS && IsTrustedSigner(data.hWVTStateData, publisher, trust.thumbprint);
     data.dwStateAction = WTD_STATEACTION_CLOSE;
-    ::WinVerifyTrust(noUi, &action, &data);
+    Trust()->WinVerifyTrust(noUi, &action, &data);
     return trusted;
 }
 

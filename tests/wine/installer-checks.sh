@@ -1,9 +1,9 @@
 # shellcheck shell=bash
-# The demo game's installer (setup.exe, packaging/installer.nsi) under Wine:
+# The demo game's installer (DemoGame-setup.exe, packaging/installer.nsi) under Wine:
 # silent install, the game started from where it was installed, silent
 # uninstall. Sourced by run-wine-tests once its other checks are done (its
 # prefix, helpers and counts).
-setup=$build/setup.exe
+setup=$build/DemoGame-setup.exe
 # The installer and the uninstaller run in this machine's locale: the Chinese
 # one the client runs in may not be generated here, and without it Wine cannot
 # write the start-menu entry's Chinese name.
