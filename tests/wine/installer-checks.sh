@@ -51,7 +51,7 @@ else
   # value) and as an older build run as administrator wrote it (the machine's).
   run_key='Software\Microsoft\Windows\CurrentVersion\Run'
   run_of() { "${in_wine[@]}" reg query "$1\\$run_key" /v VEZIZ_MediaServer_Console 2>/dev/null | tr -d '\r' | grep -ai 'DemoGame.exe'; }
-  location=$(uninstall_key InstallLocation | sed -nE 's/^ *InstallLocation +REG_SZ +(.*)$/\1/p' | head -1)
+  location=$(uninstall_key InstallLocation | sed -nE 's/^ *InstallLocation +REG_SZ +(.*)$/\1/p' | head -1 || true)
   for root in HKCU HKLM; do
     "${in_wine[@]}" reg add "$root\\$run_key" /v VEZIZ_MediaServer_Console /d "\"$location\\DemoGame.exe\"" /f >/dev/null 2>&1 || true
   done
