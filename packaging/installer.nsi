@@ -21,6 +21,11 @@ Unicode true
 Name "${GAME_NAME}"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
+; The installer's own DLLs: NSIS 3 limits its loads to the system folder, but
+; its stub imports comctl32, which is no known DLL. The manifest's Common
+; Controls entry binds that import to the system's side-by-side copy, so a
+; comctl32.dll beside the installer (a downloads folder) is never mapped.
+XPStyle on
 InstallDir "$LOCALAPPDATA\Programs\${GAME_ID}"
 SetCompressor /SOLID lzma
 ShowInstDetails nevershow
