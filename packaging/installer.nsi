@@ -1,7 +1,9 @@
 ; The installer of one skinned game (see README.md, "Windows"):
 ;   makensis -DGAME_EXE=<skinned client.exe> -DGAME_ID=<folder and key name>
 ;            -DGAME_NAME=<name in the start menu> -DGAME_VERSION=<version>
-;            -DOUTFILE=<setup.exe> [-DAMD64] installer.nsi
+;            -DOUTFILE=<GAME_ID-setup.exe> [-DAMD64] installer.nsi
+; (never plain setup.exe: Windows applies compatibility shims to a program of
+; that name, which load DLLs from the folder it was started from)
 ; Installs for the current user without administrator rights; run elevated it
 ; installs for every user under Program Files. /S installs silently, /D=<folder>
 ; chooses the folder. The uninstaller removes what the installer put in place
@@ -19,6 +21,11 @@ Unicode true
 Name "${GAME_NAME}"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
+; The installer's own DLLs: NSIS 3 limits its loads to the system folder, but
+; its stub imports comctl32, which is no known DLL. The manifest's Common
+; Controls entry binds that import to the system's side-by-side copy, so a
+; comctl32.dll beside the installer (a downloads folder) is never mapped.
+XPStyle on
 InstallDir "$LOCALAPPDATA\Programs\${GAME_ID}"
 SetCompressor /SOLID lzma
 ShowInstDetails nevershow
@@ -86,8 +93,9 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
-  ; The game removes its own desktop shortcut and start-with-system entry,
-  ; which it finds by their target.
+  ; The game removes its own desktop shortcut and start-with-system entries
+  ; (the user's Run value, and the machine's where it may), which it finds by
+  ; their target.
   ExecWait '"$INSTDIR\${GAME_FILE}" --remove-entries'
   Delete "$SMPROGRAMS\${GAME_NAME}.lnk"
   Delete "$INSTDIR\${GAME_FILE}"

@@ -97,8 +97,9 @@ public:
                                        const UpdateTrust& trust) = 0;
 };
 
-// The machine-wide settings store (the registry's local-machine hive on
-// Windows); values are texts stored without a terminator. UI thread.
+// The settings store (the current user's registry hive on Windows, the
+// machine's read where the user has no value); values are texts stored
+// without a terminator. UI thread.
 class Registry {
 public:
     virtual ~Registry() = default;

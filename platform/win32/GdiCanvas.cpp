@@ -101,8 +101,9 @@ void GdiCanvas::BlendPicture(const Picture& picture, const Rect& destination) {
     PictureDc source(m_dc, picture, true);
     if (!source.Get()) return;
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(m_dc, destination.left, destination.top, destination.Width(), destination.Height(), source.Get(),
-                 0, 0, picture.width, picture.height, blend);
+    // gdi32's own entry, which msimg32's AlphaBlend forwards to: gdi32 is a known DLL.
+    ::GdiAlphaBlend(m_dc, destination.left, destination.top, destination.Width(), destination.Height(), source.Get(),
+                    0, 0, picture.width, picture.height, blend);
 }
 
 void GdiCanvas::FillRect(const Rect& rect, Color color) {

@@ -2,6 +2,8 @@
 
 #include "platform/win32/Win32Api.h"
 
+#include "platform/win32/SystemLibraries.h"
+
 #include <utility>
 
 namespace platform::win32 {
@@ -43,7 +45,9 @@ using FileHandle = HandleOwner<HANDLE, FileHandleTraits>;
 
 struct InternetHandleTraits {
     static HINTERNET Invalid() { return nullptr; }
-    static void Close(HINTERNET h) { ::InternetCloseHandle(h); }
+    static void Close(HINTERNET h) {
+        if (const WinInetFunctions* inet = WinInet()) inet->InternetCloseHandle(h);
+    }
 };
 using InternetHandle = HandleOwner<HINTERNET, InternetHandleTraits>;
 

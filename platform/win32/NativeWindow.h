@@ -41,8 +41,15 @@ public:
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    // A child shown goes over its siblings first: one that pops up (the server
+    // panel) would otherwise stay under the page created before it, hidden
+    // and out of the mouse's reach where both clip their siblings.
     void Show(platform::ShowCommand command) override {
-        if (this->Hwnd()) ::ShowWindow(this->Hwnd(), ToShowCommand(command));
+        if (!this->Hwnd()) return;
+        if (command != platform::ShowCommand::Hide && IsChild()) {
+            ::SetWindowPos(this->Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        ::ShowWindow(this->Hwnd(), ToShowCommand(command));
     }
 
     bool IsVisible() const override { return this->Hwnd() && ::IsWindowVisible(this->Hwnd()); }

@@ -131,6 +131,24 @@ private:
     std::vector<VARIANT> m_values;
 };
 
+// A frame's document has an origin of its own unless its frame element's
+// sandbox attribute leaves out "allow-same-origin" (tokens are ASCII
+// case-insensitive, split by white space).
+bool SandboxKeepsOrigin(const wchar_t* tokens, UINT length) {
+    static const std::wstring kKeep = L"allow-same-origin";
+    const auto isSpace = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\f' || c == L'\r'; };
+    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    std::wstring token;
+    for (UINT n = 0; n <= length; ++n) {
+        if (n < length && !isSpace(tokens[n])) {
+            token += lower(tokens[n]);
+            continue;
+        }
+        if (token == kKeep) return true;
+        token.clear();
+    }
+    return false;
+}
 }  // namespace
 
 WebBrowserSite::WebBrowserSite(HWND host, platform::WebViewEvents& events)
@@ -502,9 +520,72 @@ void WebBrowserSite::DropStaleHandlers() {
     }
 }
 
+// The element of document that holds frame (an iframe or frame element whose
+// WebBrowser is frame): its sandbox attribute in sandbox (VT_NULL when it has
+// none). False when document holds no such element.
+bool WebBrowserSite::FrameElementIn(IUnknown* document, IUnknown* frame, VARIANT& sandbox) {
+    ComPtr<IHTMLDocument3> html;
+    if (FAILED(document->QueryInterface(IID_IHTMLDocument3, reinterpret_cast<void**>(html.Out())))) return false;
+    if (!html) return false;
+    for (const wchar_t* tag : {L"iframe", L"frame"}) {
+        BSTR name = ::SysAllocString(tag);
+        ComPtr<IHTMLElementCollection> elements;
+        const HRESULT listed = html->getElementsByTagName(name, elements.Out());
+        ::SysFreeString(name);
+        long count = 0;
+        if (FAILED(listed) || !elements || FAILED(elements->get_length(&count))) continue;
+        for (long n = 0; n < count; ++n) {
+            VARIANT index;
+            ::VariantInit(&index);
+            V_VT(&index) = VT_I4;
+            V_I4(&index) = n;
+            ComPtr<IDispatch> item;
+            if (FAILED(elements->item(index, index, item.Out())) || !item) continue;
+            ComPtr<IWebBrowser2> shown = item.As<IWebBrowser2>(IID_IWebBrowser2);
+            if (!shown || IdentityOf(shown.Get()).Get() != frame) continue;
+            ComPtr<IHTMLElement> element = item.As<IHTMLElement>(IID_IHTMLElement);
+            BSTR attribute = ::SysAllocString(L"sandbox");
+            const HRESULT read = element ? element->getAttribute(attribute, 0, &sandbox) : E_NOINTERFACE;
+            ::SysFreeString(attribute);
+            // An element whose attributes cannot be read is taken as sandboxed.
+            if (FAILED(read)) {
+                ::VariantClear(&sandbox);
+                V_VT(&sandbox) = VT_BSTR;
+                V_BSTR(&sandbox) = ::SysAllocString(L"");
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// A sandboxed frame without "allow-same-origin", or any frame inside one, has
+// no origin of its own: its address says nothing of who it is. A frame whose
+// element is in no document shown here cannot be told apart from one: the
+// same.
+bool WebBrowserSite::IsOpaqueFrame(IUnknown* frame, int depth) {
+    if (!frame) return true;
+    if (m_browser && frame == IdentityOf(m_browser.Get()).Get()) return false;  // the page itself
+    if (depth > kMaxFrameDepth) return true;
+    for (const auto& entry : m_documents) {
+        if (entry.second.frame.Get() == frame) continue;
+        ComPtr<IUnknown> parent = LiveDocument(entry.first);
+        VARIANT sandbox;
+        ::VariantInit(&sandbox);
+        if (!parent || !FrameElementIn(parent.Get(), frame, sandbox)) continue;
+        const bool sandboxed =
+            V_VT(&sandbox) == VT_BSTR && !SandboxKeepsOrigin(V_BSTR(&sandbox), ::SysStringLen(V_BSTR(&sandbox)));
+        ::VariantClear(&sandbox);
+        return sandboxed || IsOpaqueFrame(entry.second.frame.Get(), depth + 1);
+    }
+    return true;
+}
+
 platform::ScriptCaller WebBrowserSite::CallerOf(platform::DocumentId id) {
     platform::ScriptCaller caller;
     caller.identified = true;
+    auto known = m_documents.find(id);
+    caller.opaqueOrigin = known == m_documents.end() || IsOpaqueFrame(known->second.frame.Get(), 0);
     ComPtr<IUnknown> document = LiveDocument(id);
     ComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>(IID_IHTMLDocument2);
     BSTR url = nullptr;

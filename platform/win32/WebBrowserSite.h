@@ -101,6 +101,9 @@ private:
     // Who calls window.external from the document: its address, or none once
     // the document is no longer shown (such calls are refused).
     platform::ScriptCaller CallerOf(platform::DocumentId id);
+    bool IsOpaqueFrame(IUnknown* frame, int depth);
+    static bool FrameElementIn(IUnknown* document, IUnknown* frame, VARIANT& sandbox);
+    static constexpr int kMaxFrameDepth = 16;
     // Adapters of documents no longer shown go inert and are let go.
     void DropStaleHandlers();
     bool IsTopLevel(IDispatch* frame);

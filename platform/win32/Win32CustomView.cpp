@@ -13,6 +13,16 @@ bool Win32CustomView::Create(const platform::ChildSpec& spec, HWND parent) {
     return CreateNative(args);
 }
 
+// A left press takes the focus, as a push button's does: the keys then reach
+// this view and its parents (a toolbar's function keys) instead of a window
+// that no longer has the player's attention.
+LRESULT Win32CustomView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && Hwnd() && ::GetFocus() != Hwnd()) {
+        ::SetFocus(Hwnd());
+    }
+    return EventWindow::OnMessage(message, wParam, lParam);
+}
+
 void Win32CustomView::SetCapture(bool capture) {
     if (!Hwnd()) return;
     if (capture) ::SetCapture(Hwnd());

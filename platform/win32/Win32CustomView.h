@@ -21,6 +21,9 @@ public:
     void NotifyClicked() override;
     int MaxCharWidth() const override;
 
+protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
     HWND m_toolTip = nullptr;  // owned by this window: destroyed with it
     std::wstring m_toolTipText;

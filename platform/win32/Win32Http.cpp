@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/win32/HandleOwner.h"
+#include "platform/win32/SystemLibraries.h"
 
 // WinINet runs asynchronously here: a blocking call bounds each single wait
 // on the socket, not the request, so a server dripping a byte a second (in
@@ -24,7 +25,7 @@ constexpr DWORD kStopCheckMs = 250;
 void SetTimeout(HINTERNET handle, DWORD option, int milliseconds) {
     if (milliseconds <= 0) return;
     DWORD value = static_cast<DWORD>(milliseconds);
-    ::InternetSetOptionA(handle, option, &value, sizeof value);
+    WinInet()->InternetSetOptionA(handle, option, &value, sizeof value);
 }
 
 // The total time a request may take, counted from its start; 0: unbounded.
@@ -133,7 +134,7 @@ public:
     bool QueryStatus(int& status) override {
         DWORD code = 0;
         DWORD size = sizeof code;
-        if (!::HttpQueryInfoA(m_request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size,
+        if (!WinInet()->HttpQueryInfoA(m_request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size,
                               nullptr)) {
             return false;
         }
@@ -150,7 +151,7 @@ public:
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>({size, available, kChunkBytes}));
         m_state->Arm();
         m_state->read = 0;
-        if (!m_state->Finish(::InternetReadFile(m_request.Get(), m_state->buffer, want, &m_state->read), m_deadline)) {
+        if (!m_state->Finish(WinInet()->InternetReadFile(m_request.Get(), m_state->buffer, want, &m_state->read), m_deadline)) {
             return -1;
         }
         const DWORD read = std::min(m_state->read, want);
@@ -164,7 +165,7 @@ private:
             DWORD left = 0;
             if (!m_deadline.Left(left)) return false;
             m_state->Arm();
-            const BOOL now = ::InternetQueryDataAvailable(m_request.Get(), &m_state->available, 0, 0);
+            const BOOL now = WinInet()->InternetQueryDataAvailable(m_request.Get(), &m_state->available, 0, 0);
             if (now) {
                 available = m_state->available;
                 return true;
@@ -196,7 +197,7 @@ bool SplitAddress(const std::string& url, AddressParts& parts) {
     components.dwHostNameLength = 1;
     components.dwUrlPathLength = 1;
     components.dwExtraInfoLength = 1;
-    if (!::InternetCrackUrlA(url.c_str(), 0, 0, &components)) return false;
+    if (!WinInet()->InternetCrackUrlA(url.c_str(), 0, 0, &components)) return false;
     if (components.nScheme != INTERNET_SCHEME_HTTP && components.nScheme != INTERNET_SCHEME_HTTPS) return false;
     if (!components.lpszHostName || components.dwHostNameLength == 0) return false;
     parts.secure = components.nScheme == INTERNET_SCHEME_HTTPS;
@@ -211,17 +212,19 @@ bool SplitAddress(const std::string& url, AddressParts& parts) {
 }  // namespace
 
 std::unique_ptr<HttpConnection> Win32Http::OpenUrl(const HttpRequest& request) {
+    // Every WinINet call below and in the connection follows this check.
+    if (!WinInet()) return nullptr;
     const Deadline deadline(request.totalTimeoutMs, m_stopRequested);
     AddressParts address;
     if (!SplitAddress(request.url, address)) return nullptr;
 
     const char* agent = request.userAgent.empty() ? kDefaultAgent : request.userAgent.c_str();
-    InternetHandle session(::InternetOpenA(agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC));
+    InternetHandle session(WinInet()->InternetOpenA(agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC));
     if (!session.IsValid()) return nullptr;
     // Set before the children exist: they take the callback from their parent.
-    if (::InternetSetStatusCallbackA(session.Get(), OnStatus) == INTERNET_INVALID_STATUS_CALLBACK) return nullptr;
+    if (WinInet()->InternetSetStatusCallbackA(session.Get(), OnStatus) == INTERNET_INVALID_STATUS_CALLBACK) return nullptr;
     SetTimeout(session.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, request.connectTimeoutMs);
-    InternetHandle connection(::InternetConnectA(session.Get(), address.host.c_str(), address.port, nullptr, nullptr,
+    InternetHandle connection(WinInet()->InternetConnectA(session.Get(), address.host.c_str(), address.port, nullptr, nullptr,
                                                  INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection.IsValid()) return nullptr;
 
@@ -235,7 +238,7 @@ std::unique_ptr<HttpConnection> Win32Http::OpenUrl(const HttpRequest& request) {
     // handle not come, whether a notice was sent is unknown: the record is
     // left alone rather than freed twice.
     state->AddRef();
-    InternetHandle handle(::HttpOpenRequestA(connection.Get(), "GET", address.path.c_str(), nullptr, nullptr,
+    InternetHandle handle(WinInet()->HttpOpenRequestA(connection.Get(), "GET", address.path.c_str(), nullptr, nullptr,
                                              acceptTypes, flags, reinterpret_cast<DWORD_PTR>(state.get())));
     if (!handle.IsValid()) return nullptr;
     SetTimeout(handle.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, request.connectTimeoutMs);
@@ -243,7 +246,7 @@ std::unique_ptr<HttpConnection> Win32Http::OpenUrl(const HttpRequest& request) {
     SetTimeout(handle.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, request.totalTimeoutMs);
 
     state->Arm();
-    if (!state->Finish(::HttpSendRequestA(handle.Get(), nullptr, 0, nullptr, 0), deadline)) return nullptr;
+    if (!state->Finish(WinInet()->HttpSendRequestA(handle.Get(), nullptr, 0, nullptr, 0), deadline)) return nullptr;
     return std::make_unique<WinInetConnection>(std::move(session), std::move(connection), std::move(handle),
                                                std::move(state), deadline);
 }

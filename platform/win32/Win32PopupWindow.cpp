@@ -2,6 +2,7 @@
 
 #include "platform/win32/User32Functions.h"
 #include "platform/win32/Win32Ui.h"
+#include "platform/win32/Workspace.h"
 
 namespace platform::win32 {
 
@@ -16,6 +17,21 @@ platform::ShowCommand FromShowCommand(UINT command) {
         case SW_RESTORE: return platform::ShowCommand::Restore;
         default: return platform::ShowCommand::Show;
     }
+}
+
+platform::Rect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The monitor and work area a placement is measured against; false where the
+// window's placement is in screen coordinates (a tool window) or no monitor
+// answers.
+bool MonitorAreas(HWND hwnd, HMONITOR monitor, platform::Rect& whole, platform::Rect& work) {
+    if (::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return false;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !::GetMonitorInfoW(monitor, &info)) return false;
+    whole = FromRect(info.rcMonitor);
+    work = FromRect(info.rcWork);
+    return true;
 }
 }  // namespace
 
@@ -33,8 +49,12 @@ platform::Placement Win32PopupWindow::GetPlacement() const {
     WINDOWPLACEMENT native{};
     native.length = sizeof native;
     if (!Hwnd() || !::GetWindowPlacement(Hwnd(), &native)) return placement;
-    const RECT& r = native.rcNormalPosition;
-    placement.normal = {r.left, r.top, r.right, r.bottom};
+    placement.normal = FromRect(native.rcNormalPosition);
+    platform::Rect monitor;
+    platform::Rect work;
+    if (MonitorAreas(Hwnd(), ::MonitorFromWindow(Hwnd(), MONITOR_DEFAULTTONEAREST), monitor, work)) {
+        placement.normal = WorkspaceToScreen(placement.normal, monitor, work);
+    }
     placement.show = FromShowCommand(native.showCmd);
     return placement;
 }
@@ -46,8 +66,14 @@ void Win32PopupWindow::SetPlacement(const platform::Placement& placement) {
     ::GetWindowPlacement(Hwnd(), &native);
     native.flags = 0;
     native.showCmd = static_cast<UINT>(ToShowCommand(placement.show));
-    native.rcNormalPosition = RECT{placement.normal.left, placement.normal.top, placement.normal.right,
-                                   placement.normal.bottom};
+    platform::Rect normal = placement.normal;
+    const RECT screen{normal.left, normal.top, normal.right, normal.bottom};
+    platform::Rect monitor;
+    platform::Rect work;
+    if (MonitorAreas(Hwnd(), ::MonitorFromRect(&screen, MONITOR_DEFAULTTONEAREST), monitor, work)) {
+        normal = ScreenToWorkspace(normal, monitor, work);
+    }
+    native.rcNormalPosition = RECT{normal.left, normal.top, normal.right, normal.bottom};
     ::SetWindowPlacement(Hwnd(), &native);
 }
 

@@ -4,8 +4,11 @@
 
 namespace platform::win32 {
 
-// HKEY_LOCAL_MACHINE. A key "opens" when it can be read and written: without
-// the rights to change it, the program treats it as absent.
+// The current user's hive, which a program run as invoker may write. A key
+// "opens" when the user's key can be read and written, or, for a choice made
+// before the settings moved there, when the machine's key can be read: its
+// values are the fallback for names the user's key lacks, and the first write
+// creates the user's key.
 class Win32Registry : public platform::Registry {
 public:
     bool OpenKey(const std::string& key) override;

@@ -1,11 +1,14 @@
 #include "platform/win32/Win32Session.h"
 
 #include "platform/win32/Win32Api.h"
+#include "platform/win32/SystemLibraries.h"
 #include "platform/win32/WideText.h"
 
 namespace platform::win32 {
 
-Win32Session::Win32Session() : m_oleStarted(SUCCEEDED(::OleInitialize(nullptr))) {
+// Libraries come from the system folder only, before OLE or anything else
+// loads one.
+Win32Session::Win32Session() : m_oleStarted((LoadLibrariesFromSystemOnly(), SUCCEEDED(::OleInitialize(nullptr)))) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;

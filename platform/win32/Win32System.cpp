@@ -11,12 +11,51 @@
 #include <vector>
 
 #include "platform/win32/HandleOwner.h"
+#include "platform/win32/SystemLibraries.h"
 #include "platform/win32/WideText.h"
 
 namespace platform::win32 {
 
 namespace {
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The program a Run value starts: false when there is no such value; one
+// that is not a command this program wrote gives true and an empty target.
+bool ReadRunCommand(HKEY key, const std::string& name, std::string& target) {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+    target.clear();
+    std::string command(size, '\0');
+    if (type != REG_SZ || size == 0 ||
+        ::RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&command[0]), &size) !=
+            ERROR_SUCCESS) {
+        return true;
+    }
+    command.resize(std::min<std::size_t>(size, command.find('\0')));
+    if (!command.empty() && command.front() == '"') {
+        const std::size_t close = command.find('"', 1);
+        if (close != std::string::npos) target = command.substr(1, close - 1);
+    } else {
+        target = command.substr(0, command.find(' '));
+    }
+    return true;
+}
+
+bool ReadRunValue(HKEY root, const std::string& name, std::string& target) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(root, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    RegistryKey owner(key);
+    return ReadRunCommand(key, name, target);
+}
+
+LONG DeleteRunValue(HKEY root, const std::string& name) {
+    HKEY key = nullptr;
+    const LONG opened = ::RegOpenKeyExA(root, kRunKey, 0, KEY_SET_VALUE, &key);
+    if (opened != ERROR_SUCCESS) return opened;
+    RegistryKey owner(key);
+    return ::RegDeleteValueA(key, name.c_str());
+}
 
 // COM for the duration of one shell-link operation on the calling thread.
 class ComScope {
@@ -56,9 +95,9 @@ std::string QuoteArgument(const std::string& argument) {
 
 // The certificate that signed the file WinVerifyTrust has just accepted.
 PCCERT_CONTEXT SignerCertificate(HANDLE stateData) {
-    CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(stateData);
-    CRYPT_PROVIDER_SGNR* signer = provider ? ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
-    CRYPT_PROVIDER_CERT* certificate = signer ? ::WTHelperGetProvCertFromChain(signer, 0) : nullptr;
+    CRYPT_PROVIDER_DATA* provider = Trust()->WTHelperProvDataFromStateData(stateData);
+    CRYPT_PROVIDER_SGNR* signer = provider ? Trust()->WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+    CRYPT_PROVIDER_CERT* certificate = signer ? Trust()->WTHelperGetProvCertFromChain(signer, 0) : nullptr;
     return certificate ? certificate->pCert : nullptr;
 }
 
@@ -67,7 +106,7 @@ PCCERT_CONTEXT SignerCertificate(HANDLE stateData) {
 std::wstring SignerName(PCCERT_CONTEXT certificate) {
     if (!certificate) return std::wstring();
     wchar_t name[512] = {};
-    const DWORD length = ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 512);
+    const DWORD length = Trust()->CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 512);
     return length > 1 ? std::wstring(name) : std::wstring();
 }
 
@@ -75,7 +114,7 @@ std::wstring SignerName(PCCERT_CONTEXT certificate) {
 std::string SignerThumbprint(PCCERT_CONTEXT certificate) {
     BYTE hash[20] = {};
     DWORD size = sizeof hash;
-    if (!certificate || !::CertGetCertificateContextProperty(certificate, CERT_SHA1_HASH_PROP_ID, hash, &size) ||
+    if (!certificate || !Trust()->CertGetCertificateContextProperty(certificate, CERT_SHA1_HASH_PROP_ID, hash, &size) ||
         size != sizeof hash) {
         return std::string();
     }
@@ -209,70 +248,65 @@ void Win32System::ExitProcess(int code) {
     std::_Exit(code);
 }
 
+// The user's own Run key: a program run as invoker can write it, and it
+// starts the program for that user only.
 bool Win32System::SetAutostart(const std::string& name, const std::string& commandLine) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                          &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
     RegistryKey owner(key);
     // Without a terminator, as the rest of the program's values.
     return ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(commandLine.data()),
                             static_cast<DWORD>(commandLine.size())) == ERROR_SUCCESS;
 }
 
+// The entry AutostartTarget names: the user's value, else the machine's; a
+// machine value that starts the same program goes too, where this user may
+// change it (an entry an older build wrote there, run as administrator).
 bool Win32System::RemoveAutostart(const std::string& name) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
-    RegistryKey owner(key);
-    const LONG result = ::RegDeleteValueA(key, name.c_str());
-    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
-}
-
-bool Win32System::AutostartTarget(const std::string& name, std::string& target) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-    RegistryKey owner(key);
-    DWORD type = 0;
-    DWORD size = 0;
-    if (::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
-    target.clear();
-    std::string command(size, '\0');
-    if (type != REG_SZ || size == 0 ||
-        ::RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&command[0]), &size) !=
-            ERROR_SUCCESS) {
-        return true;  // there, but not a command this program wrote
-    }
-    command.resize(std::min<std::size_t>(size, command.find('\0')));
-    if (!command.empty() && command.front() == '"') {
-        const std::size_t close = command.find('"', 1);
-        if (close != std::string::npos) target = command.substr(1, close - 1);
-    } else {
-        target = command.substr(0, command.find(' '));
+    std::string userTarget;
+    const bool inUser = ReadRunValue(HKEY_CURRENT_USER, name, userTarget);
+    if (inUser && DeleteRunValue(HKEY_CURRENT_USER, name) != ERROR_SUCCESS) return false;
+    std::string machineTarget;
+    if (ReadRunValue(HKEY_LOCAL_MACHINE, name, machineTarget) && (!inUser || machineTarget == userTarget)) {
+        const LONG machine = DeleteRunValue(HKEY_LOCAL_MACHINE, name);
+        if (!inUser) return machine == ERROR_SUCCESS;
     }
     return true;
 }
 
+// The user's entry of that name, else the machine's.
+bool Win32System::AutostartTarget(const std::string& name, std::string& target) {
+    return ReadRunValue(HKEY_CURRENT_USER, name, target) || ReadRunValue(HKEY_LOCAL_MACHINE, name, target);
+}
+
 void Win32System::ClearUrlCache() {
+    const WinInetFunctions* inet = WinInet();
+    if (!inet) return;
     DWORD size = 0;
-    HANDLE search = ::FindFirstUrlCacheEntryA(nullptr, nullptr, &size);
+    HANDLE search = inet->FindFirstUrlCacheEntryA(nullptr, nullptr, &size);
     if (search || ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-        if (search) ::FindCloseUrlCache(search);
+        if (search) inet->FindCloseUrlCache(search);
         return;
     }
     std::vector<std::uint8_t> buffer(size);
     auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
-    search = ::FindFirstUrlCacheEntryA(nullptr, entry, &size);
+    search = inet->FindFirstUrlCacheEntryA(nullptr, entry, &size);
     if (!search) return;
-    ::DeleteUrlCacheEntryA(entry->lpszSourceUrlName);
+    inet->DeleteUrlCacheEntryA(entry->lpszSourceUrlName);
     for (;;) {
         size = static_cast<DWORD>(buffer.size());
-        if (::FindNextUrlCacheEntryA(search, entry, &size)) {
-            ::DeleteUrlCacheEntryA(entry->lpszSourceUrlName);  // entries in use stay; that is fine
+        if (inet->FindNextUrlCacheEntryA(search, entry, &size)) {
+            inet->DeleteUrlCacheEntryA(entry->lpszSourceUrlName);  // entries in use stay; that is fine
             continue;
         }
         if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
         buffer.resize(size);
         entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
     }
-    ::FindCloseUrlCache(search);
+    inet->FindCloseUrlCache(search);
 }
 
 ReplacementStyle Win32System::Replacement() const {
@@ -283,7 +317,8 @@ ReplacementStyle Win32System::Replacement() const {
 // embedded signature is checked on the file itself.
 bool Win32System::VerifyUpdateSignature(const std::string& path, const std::vector<std::uint8_t>&,
                                          const UpdateTrust& trust) {
-    if (trust.publisher.empty()) return false;
+    // Every Authenticode call below and in the helpers it calls follows this check.
+    if (trust.publisher.empty() || !Trust()) return false;
     const std::wstring file = AnsiToWide(path);
     const std::wstring publisher = AnsiToWide(trust.publisher);
     if (file.empty() || publisher.empty()) return false;
@@ -301,10 +336,10 @@ bool Win32System::VerifyUpdateSignature(const std::string& path, const std::vect
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     HWND noUi = static_cast<HWND>(INVALID_HANDLE_VALUE);
 
-    const LONG status = ::WinVerifyTrust(noUi, &action, &data);
+    const LONG status = Trust()->WinVerifyTrust(noUi, &action, &data);
     const bool trusted = status == ERROR_SUCCESS && IsTrustedSigner(data.hWVTStateData, publisher, trust.thumbprint);
     data.dwStateAction = WTD_STATEACTION_CLOSE;
-    ::WinVerifyTrust(noUi, &action, &data);
+    Trust()->WinVerifyTrust(noUi, &action, &data);
     return trusted;
 }
 

@@ -10,9 +10,14 @@
 // SCRIPTED_BROWSER_SCRIPT names a UTF-8 file of lines "PATTERN ACTION ARGS..."
 // (tab-separated); the actions of each page whose address contains PATTERN run
 // in order after its DocumentComplete:
-//   frame URL            the page holds a frame showing URL (before the page completes)
+//   frame URL [sandbox[=TOKENS]]
+//                        the page holds a frame showing URL (before the page completes);
+//                        its iframe element has the sandbox attribute (TOKENS, or empty)
 //   goto URL             the page navigates to URL (a link, a form, script)
 //   external NAME ARG..  window.external.NAME(ARG..): "i:5" a script number, "s:text" a string
+//   fromframe PART NAME ARG..
+//                        the same call from the document of the page's frame whose address
+//                        contains PART, through that document's own UI handler
 //   contextmenu          the engine offers its context menu to the UI handler
 //   rightclick X Y       a right button press and release at X,Y of the page
 //   key VK               a key press on the page before any click
@@ -162,6 +167,7 @@ struct Script {
 
 struct Document {
     IHTMLDocument2 html;
+    IHTMLDocument3 html3;  // the frame elements, by tag name
     ICustomDoc custom;
     std::string url;
     std::string owner;  // "b1", the control instance, for the record
@@ -196,6 +202,9 @@ struct Browser {
     HWND window = nullptr;
     bool uiActive = false;
     std::vector<Browser*> frames;
+    IHTMLElement element;     // a frame's iframe element in the page
+    bool sandboxed = false;   // the element has a sandbox attribute
+    std::string sandbox;      // its tokens
     std::string lastCompleted;
     std::vector<PendingAction> pending;  // the scripted actions of the current page still to run
 };
@@ -275,6 +284,8 @@ HRESULT STDMETHODCALLTYPE DocumentQueryInterface(IHTMLDocument2* self, REFIID ii
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IHTMLDocument) ||
         IsEqualIID(iid, IID_IHTMLDocument2)) {
         *object = &document->html;
+    } else if (IsEqualIID(iid, IID_IHTMLDocument3)) {
+        *object = &document->html3;
     } else if (IsEqualIID(iid, kIidCustomDoc)) {
         *object = &document->custom;
     } else {
@@ -311,7 +322,90 @@ HRESULT STDMETHODCALLTYPE CustomSetUIHandler(ICustomDoc* self, IDocHostUIHandler
     return S_OK;
 }
 
+// -- IHTMLDocument3: the page's iframe elements, one per scripted frame
+struct Elements {
+    IHTMLElementCollection iface;
+    std::vector<Browser*> frames;
+};
+HRESULT STDMETHODCALLTYPE Document3QueryInterface(IHTMLDocument3* self, REFIID iid, void** object) {
+    return DocumentQueryInterface(&OuterOf<Document>(self, offsetof(Document, html3))->html, iid, object);
+}
+HRESULT STDMETHODCALLTYPE ElementsQueryInterface(IHTMLElementCollection* self, REFIID iid, void** object) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IHTMLElementCollection)) {
+        *object = self;
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+HRESULT STDMETHODCALLTYPE ElementsGetLength(IHTMLElementCollection* self, LONG* length) {
+    *length = static_cast<LONG>(OuterOf<Elements>(self, offsetof(Elements, iface))->frames.size());
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE ElementsItem(IHTMLElementCollection* self, VARIANT name, VARIANT, IDispatch** item) {
+    Elements* elements = OuterOf<Elements>(self, offsetof(Elements, iface));
+    *item = nullptr;
+    if (V_VT(&name) != VT_I4 || V_I4(&name) < 0 || static_cast<size_t>(V_I4(&name)) >= elements->frames.size()) {
+        return S_OK;  // no such element: a null item, as the engine answers
+    }
+    *item = reinterpret_cast<IDispatch*>(&elements->frames[static_cast<size_t>(V_I4(&name))]->element);
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE DocumentGetElementsByTagName(IHTMLDocument3* self, BSTR tag, IHTMLElementCollection** out) {
+    static IHTMLElementCollectionVtbl elementsTable;
+    static bool filled = false;
+    if (!filled) {
+        FillUnexpected(elementsTable);
+        elementsTable.QueryInterface = ElementsQueryInterface;
+        elementsTable.AddRef = reinterpret_cast<decltype(elementsTable.AddRef)>(&KeepAlive);
+        elementsTable.Release = reinterpret_cast<decltype(elementsTable.Release)>(&KeepAlive);
+        elementsTable.get_length = ElementsGetLength;
+        elementsTable.item = ElementsItem;
+        filled = true;
+    }
+    Document* document = OuterOf<Document>(self, offsetof(Document, html3));
+    // Lives as long as the process, as the documents do.
+    auto* elements = new Elements;
+    elements->iface.lpVtbl = &elementsTable;
+    Browser* browser = document->browser;
+    const bool page = browser && !browser->top && browser->document == document;
+    if (page && tag && _wcsicmp(tag, L"iframe") == 0) elements->frames = browser->frames;
+    *out = &elements->iface;
+    return S_OK;
+}
+
+// -- IHTMLElement of a frame: its sandbox attribute, and its WebBrowser
+Browser* FromElement(IHTMLElement* self) { return OuterOf<Browser>(self, offsetof(Browser, element)); }
+HRESULT STDMETHODCALLTYPE ElementQueryInterface(IHTMLElement* self, REFIID iid, void** object) {
+    Browser* frame = FromElement(self);
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IHTMLElement)) {
+        *object = &frame->element;
+    } else if (IsEqualIID(iid, IID_IWebBrowser2) || IsEqualIID(iid, IID_IWebBrowserApp) ||
+               IsEqualIID(iid, IID_IWebBrowser)) {
+        *object = &frame->web;
+    } else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE ElementGetAttribute(IHTMLElement* self, BSTR name, LONG, VARIANT* value) {
+    Browser* frame = FromElement(self);
+    ::VariantInit(value);
+    if (name && _wcsicmp(name, L"sandbox") == 0 && frame->sandboxed) {
+        const std::wstring tokens = Wide(frame->sandbox);
+        V_VT(value) = VT_BSTR;
+        V_BSTR(value) = ::SysAllocStringLen(tokens.data(), static_cast<UINT>(tokens.size()));
+    } else {
+        V_VT(value) = VT_NULL;  // no such attribute
+    }
+    Log(frame->name + " attribute " + Utf8(name) + " of the frame " +
+        (frame->document ? frame->document->url : std::string()) + " read");
+    return S_OK;
+}
+
 Document* NewDocument(Browser& owner, const std::string& url) {
+    static IHTMLDocument3Vtbl html3Table;
     static IHTMLDocument2Vtbl htmlTable;
     static ICustomDocVtbl customTable;
     static IDispatchVtbl scriptTable;
@@ -325,6 +419,11 @@ Document* NewDocument(Browser& owner, const std::string& url) {
         htmlTable.get_URL = DocumentGetUrl;
         htmlTable.write = DocumentWrite;
         htmlTable.close = DocumentClose;
+        FillUnexpected(html3Table);
+        html3Table.QueryInterface = Document3QueryInterface;
+        html3Table.AddRef = reinterpret_cast<decltype(html3Table.AddRef)>(&KeepAlive);
+        html3Table.Release = reinterpret_cast<decltype(html3Table.Release)>(&KeepAlive);
+        html3Table.getElementsByTagName = DocumentGetElementsByTagName;
         FillUnexpected(customTable);
         customTable.QueryInterface = CustomQueryInterface;
         customTable.AddRef = reinterpret_cast<decltype(customTable.AddRef)>(&KeepAlive);
@@ -341,6 +440,7 @@ Document* NewDocument(Browser& owner, const std::string& url) {
     // Documents live as long as the process: the client may hold them.
     Document* document = new Document;
     document->html.lpVtbl = &htmlTable;
+    document->html3.lpVtbl = &html3Table;
     document->custom.lpVtbl = &customTable;
     document->script.iface.lpVtbl = &scriptTable;
     document->script.document = document;
@@ -480,6 +580,11 @@ void Navigate(Browser& control, const std::string& url) {
         Browser* frame = NewBrowser(&control);
         frame->name = control.name;
         frame->document = NewDocument(*frame, line.words[1]);
+        if (line.words.size() >= 3 && line.words[2].compare(0, 7, "sandbox") == 0) {
+            frame->sandboxed = true;
+            const size_t equals = line.words[2].find('=');
+            if (equals != std::string::npos) frame->sandbox = line.words[2].substr(equals + 1);
+        }
         control.frames.push_back(frame);
     }
     FireFrameEvent(control, DISPID_NAVIGATECOMPLETE2, control);
@@ -593,6 +698,13 @@ void RunAction(const PendingAction& action) {
         ::PostMessageW(control.window, kNavigateMessage, 0, reinterpret_cast<LPARAM>(new std::string(words[1])));
     } else if (verb == "external" && words.size() >= 2) {
         CallExternal(control, document, words);
+    } else if (verb == "fromframe" && words.size() >= 3) {
+        for (Browser* frame : control.frames) {
+            if (frame->document->url.find(words[1]) == std::string::npos) continue;
+            Log(control.name + " from the frame " + frame->document->url + ":");
+            CallExternal(control, *frame->document, std::vector<std::string>(words.begin() + 1, words.end()));
+            break;
+        }
     } else if (verb == "contextmenu") {
         POINT at{10, 10};
         const HRESULT hr = document.handler ? IDocHostUIHandler_ShowContextMenu(
@@ -901,8 +1013,14 @@ Browser* NewBrowser(Browser* top) {
     static IOleInPlaceActiveObjectVtbl activeTable;
     static IConnectionPointContainerVtbl pointsTable;
     static IConnectionPointVtbl pointTable;
+    static IHTMLElementVtbl elementTable;
     static bool filled = false;
     if (!filled) {
+        FillUnexpected(elementTable);
+        elementTable.QueryInterface = ElementQueryInterface;
+        elementTable.AddRef = reinterpret_cast<decltype(elementTable.AddRef)>(&KeepAlive);
+        elementTable.Release = reinterpret_cast<decltype(elementTable.Release)>(&KeepAlive);
+        elementTable.getAttribute = ElementGetAttribute;
         FillUnexpected(webTable);
         webTable.QueryInterface = WebQueryInterface;
         webTable.AddRef = reinterpret_cast<decltype(webTable.AddRef)>(&KeepAlive);
@@ -963,6 +1081,7 @@ Browser* NewBrowser(Browser* top) {
     browser->active.lpVtbl = &activeTable;
     browser->points.lpVtbl = &pointsTable;
     browser->point.lpVtbl = &pointTable;
+    browser->element.lpVtbl = &elementTable;
     browser->top = top;
     if (!top) browser->name = "b" + std::to_string(++g_instances);
     return browser;

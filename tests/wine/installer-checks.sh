@@ -1,9 +1,9 @@
 # shellcheck shell=bash
-# The demo game's installer (setup.exe, packaging/installer.nsi) under Wine:
+# The demo game's installer (DemoGame-setup.exe, packaging/installer.nsi) under Wine:
 # silent install, the game started from where it was installed, silent
 # uninstall. Sourced by run-wine-tests once its other checks are done (its
 # prefix, helpers and counts).
-setup=$build/setup.exe
+setup=$build/DemoGame-setup.exe
 # The installer and the uninstaller run in this machine's locale: the Chinese
 # one the client runs in may not be generated here, and without it Wine cannot
 # write the start-menu entry's Chinese name.
@@ -47,6 +47,14 @@ else
       eval 'demo_running "$PID" && [ ! -s "$work/boxes-DemoGame.exe.txt" ]'
     stop_all
   fi
+  # The game's start-with-Windows entry as the game writes it (the user's Run
+  # value) and as an older build run as administrator wrote it (the machine's).
+  run_key='Software\Microsoft\Windows\CurrentVersion\Run'
+  run_of() { "${in_wine[@]}" reg query "$1\\$run_key" /v VEZIZ_MediaServer_Console 2>/dev/null | tr -d '\r' | grep -ai 'DemoGame.exe'; }
+  location=$(uninstall_key InstallLocation | sed -nE 's/^ *InstallLocation +REG_SZ +(.*)$/\1/p' | head -1 || true)
+  for root in HKCU HKLM; do
+    "${in_wine[@]}" reg add "$root\\$run_key" /v VEZIZ_MediaServer_Console /d "\"$location\\DemoGame.exe\"" /f >/dev/null 2>&1 || true
+  done
   uninstaller=$(dirname "${exe:-/nonexistent}")/uninstall.exe
   uninstall_status=0
   timeout 120 "${in_wine_here[@]}" "$uninstaller" /S >/dev/null 2>&1 || uninstall_status=$?
@@ -55,6 +63,8 @@ else
   check "silent uninstall (status $uninstall_status): the game's files and folder are gone" eval '[ -n "$exe" ] && [ ! -e "$(dirname "$exe")" ]'
   check "silent uninstall: the start-menu entry is gone" eval '[ -z "$(menu_entries)" ]'
   check "silent uninstall: the uninstall key is gone" eval '[ -z "$(uninstall_key UninstallString)" ]'
+  check "silent uninstall: the game's Run values are gone, the user's and the machine's (through --remove-entries)" \
+    eval '[ -n "$location" ] && [ -z "$(run_of HKCU)" ] && [ -z "$(run_of HKLM)" ]'
   check "silent uninstall: the game's desktop shortcut is gone, the other program's stays ($(desktop_links))" \
     eval '[ "$(desktop_links)" = "$links_before" ]'
 fi
