@@ -105,20 +105,17 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) --target $(FUZZ_TARGETS)
 	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# The tests that need no display (the fake platform's, skin, update, tools) and
-# the fuzz corpus replays, built with ASan and UBSan in a build of their own.
+# The tests labelled "nodisplay" (the fake platform's, skin, update, tools, the
+# fuzz corpus replays), built with ASan and UBSan in a build of their own.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE_TESTS = tests/base/base_tests tests/skin/skin_tests tests/toolkit/toolkit_tests tests/update/update_tests \
-  tests/browser/browser_tests tests/game/game_tests tests/app/app_tests tests/tools/skinpack_tests
 # -O1 with line tables only: half the compile time of -O2 -g, and the reports
 # still name file and line.
 SANITIZE_OPT = -O1 -g1 -DNDEBUG
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIENT_SANITIZE=address,undefined \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(SANITIZE_OPT)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(SANITIZE_OPT)"
-	cmake --build $(SANITIZE_BUILD) --target $(notdir $(SANITIZE_TESTS)) $(FUZZ_TARGETS)
-	cd $(SANITIZE_BUILD) && for t in $(SANITIZE_TESTS); do ./$$t --gtest_brief=1 || exit 1; done
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -R '^fuzz_'
+	cmake --build $(SANITIZE_BUILD) --target nodisplay_tests $(FUZZ_TARGETS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j2 -L nodisplay
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(WIN32_BUILD) $(WIN64_BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)
