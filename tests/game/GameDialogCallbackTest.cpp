@@ -233,7 +233,7 @@ TEST(GameCallbackCallers, RefusalsInALoopLeaveTheRestOfTheLog) {
     EXPECT_FALSE(std::ifstream(path + ".1").good());
     EXPECT_NE(log.find("refused window.external.JsCallClient from http://ads.example.org/banner.html\n"),
               std::string::npos);
-    EXPECT_NE(log.find("100000 calls to window.external refused from http://ads.example.org/banner.html so far"),
+    EXPECT_NE(log.find("100000 calls to window.external.JsCallClient refused from http://ads.example.org/banner.html so far"),
               std::string::npos);
     EXPECT_LT(log.size(), 16u * 1024) << log;
 }
