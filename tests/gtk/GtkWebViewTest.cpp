@@ -679,11 +679,13 @@ TEST_F(GtkWebViewTest, PageAreaFollowsPageSizeAndRedraw) {
     EXPECT_TRUE(view->IsVisible());
 }
 
-TEST_F(GtkWebViewTest, ClearingTheCacheFinishes) {
-    Load(Url("/page.html"));
+// The clearing waits for the engine on the UI thread: it must return, and the
+// view must go on loading pages afterwards.
+TEST_F(GtkWebViewTest, ClearingTheCacheFinishesAndTheViewGoesOn) {
+    ASSERT_NE(Load(Url("/page.html")), platform::kNoDocument);
     platform::gtk::GtkSystem system;
     system.ClearUrlCache();
-    Load(Url("/plain.html"));
+    EXPECT_NE(Load(Url("/plain.html")), platform::kNoDocument);
 }
 
 using Kind = platform::NavigateFailure::Kind;
