@@ -145,7 +145,7 @@ private:
     }
 
     // Different lengths leave the body's end to a guess: the answer is
-    // malformed (libsoup would take the first).
+    // malformed (libsoup would pick one).
     bool HasOneLength() const {
         const char* list = soup_message_headers_get_list(soup_message_get_response_headers(m_message.get()),
                                                          "Content-Length");
@@ -161,9 +161,12 @@ private:
 
     // libsoup takes a body that ends early as whole when the server said it
     // would close: the length it declared tells a cut body from a whole one.
+    // A 204 or 304 has no body, whatever length it names.
     goffset DeclaredLength() const {
+        const guint status = soup_message_get_status(m_message.get());
         SoupMessageHeaders* headers = soup_message_get_response_headers(m_message.get());
-        return soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH
+        const bool bodiless = status == SOUP_STATUS_NO_CONTENT || status == SOUP_STATUS_NOT_MODIFIED;
+        return !bodiless && soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH
                    ? soup_message_headers_get_content_length(headers)
                    : -1;
     }

@@ -516,6 +516,8 @@ TEST_F(GtkHttpTest, MalformedAnswersEndSafely) {
         {"the same with Connection: close",
          ok + "Content-Length: 100\r\nConnection: close\r\n\r\nshort", "", true, -1, "short"},
         {"a length shorter than the body", ok + "Content-Length: 2\r\n\r\nok and more", "", true, 0, "ok"},
+        {"a 304 naming the length of what it stands for",
+         "HTTP/1.1 304 Not Modified\r\nContent-Length: 100\r\nConnection: close\r\n\r\n", "", true, 0, ""},
         {"a length that is no number", ok + "Content-Length: two\r\n\r\nok", "", false, 0, ""},
         {"two different lengths", ok + "Content-Length: 2\r\nContent-Length: 5\r\n\r\nok", "", false, 0, ""},
     };
