@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "base/Unicode.h"
+
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -45,13 +47,30 @@ std::string ProcessNumber() {
 #endif
 }
 
-std::string OneLine(const std::string& text) {
-    std::string line = text.substr(0, Log::kMaxLineBytes);
-    for (char& c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = ' ';
+// What would break the line, hide itself or reorder what a reader sees.
+bool MustEscape(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) ||      // C0, DEL, C1 (U+0085 ends lines too)
+           c == 0x2028 || c == 0x2029 ||                // line and paragraph separators
+           c == 0x061C || c == 0x200E || c == 0x200F ||  // bidi marks
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);  // bidi embeddings and isolates
+}
+
+std::string Hex(unsigned value, int minDigits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", minDigits, value);
+    return text;
+}
+
+// One piece of the line: a code point as it is or escaped, or an invalid byte escaped.
+std::string LogUnit(const std::string& text, std::size_t at, std::size_t& length) {
+    char32_t c = 0;
+    length = DecodeUtf8At(text, at, c);
+    if (length == 0) {
+        length = 1;
+        return "\\x" + Hex(static_cast<unsigned char>(text[at]), 2);
     }
-    return line;
+    if (MustEscape(c)) return "\\u{" + Hex(static_cast<unsigned>(c), 1) + "}";
+    return text.substr(at, length);
 }
 
 }  // namespace
@@ -88,8 +107,19 @@ void Log::Close() {
     m_file = nullptr;
 }
 
+std::string LoggableText(const std::string& text, std::size_t maxBytes) {
+    std::string line;
+    for (std::size_t at = 0, length = 0; at < text.size(); at += length) {
+        const std::string unit = LogUnit(text, at, length);
+        if (line.size() + unit.size() > maxBytes) break;
+        line += unit;
+    }
+    return line;
+}
+
 void Log::Write(const std::string& area, const std::string& text) {
-    const std::string line = LocalTime() + " " + ProcessNumber() + " [" + OneLine(area) + "] " + OneLine(text) + "\n";
+    const std::string line = LocalTime() + " " + ProcessNumber() + " [" + LoggableText(area) + "] " +
+                             LoggableText(text) + "\n";
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file) {
         Append(line);

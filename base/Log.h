@@ -31,8 +31,8 @@ public:
     void Close();
     const std::string& Path() const { return m_path; }
 
-    // Control characters become blanks and an over-long text is cut, so one
-    // event stays one line whatever a page or a service sent.
+    // Both texts go through LoggableText, so one event stays one readable
+    // line whatever a page or a service sent.
     void Write(const std::string& area, const std::string& text);
 
 private:
@@ -46,6 +46,13 @@ private:
     std::size_t m_size = 0;
     std::deque<std::string> m_waiting;
 };
+
+// Log lines are UTF-8. Valid text stays as it is (Chinese included); controls
+// (C0, DEL, C1), line and paragraph separators and bidirectional controls
+// become \u{85} (the code point in hex), each byte that is no valid UTF-8
+// becomes \xNN. The result is cut to maxBytes, never inside a character or an
+// escape.
+std::string LoggableText(const std::string& text, std::size_t maxBytes = Log::kMaxLineBytes);
 
 // Log::Process().Write(area, text).
 void LogLine(const std::string& area, const std::string& text);

@@ -28,43 +28,41 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
-std::u32string DecodeUtf8(const std::string& text) {
-    std::u32string out;
+std::size_t DecodeUtf8At(const std::string& text, std::size_t i, char32_t& c) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        const unsigned char b = p[i];
-        std::size_t extra = 0;
+    if (i >= size) return 0;
+    const unsigned char b = p[i];
+    std::size_t extra = 0;
+    char32_t minimum = 0;
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1, c = b & 0x1F, minimum = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2, c = b & 0x0F, minimum = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3, c = b & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + extra >= size) return 0;
+    for (std::size_t k = 1; k <= extra; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (p[i + k] & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+    return extra + 1;
+}
+
+std::u32string DecodeUtf8(const std::string& text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        char32_t minimum = 0;
-        if (b < 0x80) {
-            out += b;
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1, c = b & 0x1F, minimum = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2, c = b & 0x0F, minimum = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3, c = b & 0x07, minimum = 0x10000;
-        } else {
-            out += kReplacementCharacter;
-            ++i;
-            continue;
-        }
-        bool valid = i + extra < size;
-        for (std::size_t k = 1; valid && k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) valid = false;
-            else c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) valid = false;
-        if (!valid) {
-            out += kReplacementCharacter;
-            ++i;
-            continue;
-        }
-        out += c;
-        i += extra + 1;
+        const std::size_t length = DecodeUtf8At(text, i, c);
+        out += length ? c : kReplacementCharacter;
+        i += length ? length : 1;
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include "base/PngDecoder.h"
 #include "skin/SkinConfig.h"
 #include "support/TestFiles.h"
+#include "update/DownloadedBuild.h"
 #include "tools/skinpack/ExecutableAppender.h"
 #include "tools/skinpack/MessageCollector.h"
 #include "tools/skinpack/PackageBuilder.h"
@@ -130,6 +131,21 @@ void BenchStartUp(benchmark::State& state, const std::string& client) {
     state.counters["heap_peak_bytes"] = static_cast<double>(heap.peak);
 }
 
+// An update's check of a downloaded build: its package is opened from memory
+// and every item inflated before the version is compared.
+void BenchCheckDownloadedBuild(benchmark::State& state, const std::string& client) {
+    const PngDecoder decoder;
+    const Bytes file = ReadFileBytes(client);
+    const std::vector<std::uint8_t> contents(file.begin(), file.end());
+    DownloadedBuild result = DownloadedBuild::Unreadable;
+    for (auto _ : state) {
+        result = CheckDownloadedBuild(contents, "0.9", decoder);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["readable"] = result == DownloadedBuild::Unreadable ? 0 : 1;
+    state.counters["package_bytes"] = static_cast<double>(file.size());
+}
+
 void RegisterDemoSkin(const TempDir& dir) {
     const std::string folder = std::string(PROJECT_SOURCE_DIR) + "/skins/demo";
     if (!fs::exists(folder + "/" + kConfigItem)) {
@@ -147,6 +163,27 @@ void RegisterSyntheticSkin(const TempDir& dir) {
     if (!client.empty()) benchmark::RegisterBenchmark("StartUp/synthetic_500KB_150_members", BenchStartUp, client);
 }
 
+// A package of many small members, as a downloaded build could carry: the
+// directory's length, not the bytes, is what costs. The larger one holds more
+// members than a package may (its row times the refusal). skinpack's appender
+// refuses such a package, so it goes after a minimal ELF image here.
+std::string MakeClientWithMembers(std::size_t members, const TempDir& dir, const std::string& name) {
+    Bytes config = MinimalConfig();
+    config.insert(config.find("\r\n") + 2, "version=1.0\r\n");
+    std::vector<std::pair<std::string, Bytes>> items{{kConfigItem, config}};
+    for (std::size_t n = 1; n < members; ++n) items.emplace_back("config/extra/" + std::to_string(n), "item");
+    return dir.Write(name + "-client", MakeElf64(0x200) + MakeZip(items));
+}
+
+void RegisterManyMemberPackages(const TempDir& dir) {
+    for (const std::size_t members : {std::size_t{4000}, std::size_t{20000}}) {
+        const std::string name = std::to_string(members) + "_members";
+        const std::string client = MakeClientWithMembers(members, dir, name);
+        benchmark::RegisterBenchmark(("CheckDownloadedBuild/" + name).c_str(), BenchCheckDownloadedBuild, client)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +192,7 @@ int main(int argc, char** argv) {
     const TempDir dir;  // the generated inputs, removed at the end
     RegisterDemoSkin(dir);
     RegisterSyntheticSkin(dir);
+    RegisterManyMemberPackages(dir);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -43,8 +43,14 @@ void ReadSkin(const std::string& path) {
     static const PngDecoder decoder;
     SkinConfig config(reporter, decoder);
     if (!config.OpenPackage(path) && !config.OpenPackageFile(path)) return;
+    // Every item through the index, then again from the last, so that each
+    // read goes back to an entry found earlier.
+    SkinPackage& package = config.GetPackage();
     std::vector<std::uint8_t> contents;
-    for (const std::string& name : config.GetPackage().ItemNames()) config.GetPackage().ReadItem(name, contents);
+    const std::vector<std::string>& names = package.ItemNames();
+    for (const std::string& name : names) package.ReadItem(name, contents);
+    for (auto name = names.rbegin(); name != names.rend(); ++name) package.ReadItem(*name, contents);
+    package.HasItem("config/");
     if (config.LoadIni("config/cg.txt")) config.ParseConfig();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "skin/ExecutableImage.h"
 #include "skin/StartupReporter.h"
@@ -126,14 +127,48 @@ bool SkinPackage::OpenZip(std::uint64_t offset, std::uint64_t end, StartupReport
         reporter.ReportStartupFailure(StartupMessage::kOpenZipFail);
         return false;
     }
+    if (!IndexItems()) {
+        CloseZip();
+        reporter.ReportFailingItem("the skin package", "holds more than " + std::to_string(kMaxItems) + " items");
+        reporter.ReportStartupFailure(StartupMessage::kOpenZipFail);
+        return false;
+    }
     m_offset = offset;
     m_length = m_stream->size;
+    return true;
+}
+
+bool SkinPackage::IndexItems() {
+    // The end record's count bounds the walk; one above the cap is refused
+    // before anything is read.
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(m_archive, &global) != UNZ_OK || global.number_entry > kMaxItems) return false;
+    for (int rc = unzGoToFirstFile(m_archive); rc == UNZ_OK; rc = unzGoToNextFile(m_archive)) {
+        if (m_names.size() == kMaxItems) return false;
+        // Names run up to 65535 bytes; minizip leaves a name that fills its
+        // buffer unterminated, so the buffer is sized from the entry.
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        std::vector<char> name(static_cast<std::size_t>(info.size_filename) + 1, '\0');
+        unz64_file_pos position{};
+        if (unzGetCurrentFileInfo64(m_archive, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                    nullptr, 0) != UNZ_OK ||
+            unzGetFilePos64(m_archive, &position) != UNZ_OK) {
+            break;
+        }
+        m_index.emplace(name.data(), m_names.size());
+        m_names.emplace_back(name.data());
+        m_positions.push_back({position.pos_in_zip_directory, position.num_of_file});
+    }
     return true;
 }
 
 void SkinPackage::CloseZip() {
     if (m_archive) unzClose(m_archive);
     m_archive = nullptr;
+    m_names.clear();
+    m_positions.clear();
+    m_index.clear();
     m_stream.reset();
     m_file.Close();
     m_data = nullptr;
@@ -141,14 +176,18 @@ void SkinPackage::CloseZip() {
     m_offset = m_length = 0;
 }
 
-bool SkinPackage::HasItem(const std::string& name) {
-    return m_archive && unzLocateFile(m_archive, name.c_str(), 1) == UNZ_OK;
-}
+bool SkinPackage::HasItem(const std::string& name) const { return m_index.count(name) != 0; }
 
 SkinPackage::ReadStatus SkinPackage::ReadItem(const std::string& name, std::vector<std::uint8_t>& contents,
                                               std::uint64_t maxSize) {
     contents.clear();
-    if (!HasItem(name)) return ReadStatus::Missing;
+    const auto found = m_index.find(name);
+    if (!m_archive || found == m_index.end()) return ReadStatus::Missing;
+    const ItemPosition& item = m_positions[found->second];
+    unz64_file_pos position{};
+    position.pos_in_zip_directory = item.directoryOffset;
+    position.num_of_file = item.number;
+    if (unzGoToFilePos64(m_archive, &position) != UNZ_OK) return ReadStatus::Damaged;
 
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
@@ -166,21 +205,4 @@ SkinPackage::ReadStatus SkinPackage::ReadItem(const std::string& name, std::vect
     if (complete && intact) return ReadStatus::Ok;
     contents.clear();
     return ReadStatus::Damaged;
-}
-
-std::vector<std::string> SkinPackage::ItemNames() {
-    std::vector<std::string> names;
-    if (!m_archive) return names;
-    for (int rc = unzGoToFirstFile(m_archive); rc == UNZ_OK; rc = unzGoToNextFile(m_archive)) {
-        // Names run up to 65535 bytes; minizip leaves a name that fills its
-        // buffer unterminated, so the buffer is sized from the entry.
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
-        std::vector<char> name(static_cast<std::size_t>(info.size_filename) + 1, '\0');
-        if (unzGetCurrentFileInfo64(m_archive, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
-                                    nullptr, 0) == UNZ_OK) {
-            names.emplace_back(name.data());
-        }
-    }
-    return names;
 }

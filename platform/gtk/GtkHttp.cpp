@@ -17,6 +17,11 @@ constexpr std::size_t kPieceBytes = 64 * 1024;
 constexpr gint64 kPollUs = 250 * 1000;
 constexpr gint64 kNoDeadline = 0;
 constexpr int kClosingRounds = 100;
+// A GET expects no interim (1xx) answer; a few are let through, as HTTP allows
+// several, and more end the request: libsoup reads them back to back while
+// the socket has more, so a server sending them without end would otherwise
+// keep the request from ever reaching its checks.
+constexpr int kMaxInterimAnswers = 8;
 // Relaxed, as the other systems' HTTP is: a stray '%' in a skin's address is
 // sent as it stands, spaces and non-ASCII bytes are escaped.
 constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS | G_URI_FLAGS_PARSE_RELAXED);
@@ -101,7 +106,9 @@ public:
             const char* location =
                 soup_message_headers_get_one(soup_message_get_response_headers(m_message.get()), "Location");
             if (!IsFollowed(status, location)) {
+                if (!HasOneLength()) return false;
                 m_status = static_cast<int>(status);
+                m_expectedBytes = DeclaredLength();
                 return true;
             }
             if (redirects == GtkHttp::kMaxRedirects) return false;
@@ -137,6 +144,33 @@ private:
         return true;
     }
 
+    // Different lengths leave the body's end to a guess: the answer is
+    // malformed (libsoup would pick one).
+    bool HasOneLength() const {
+        const char* list = soup_message_headers_get_list(soup_message_get_response_headers(m_message.get()),
+                                                         "Content-Length");
+        if (!list) return true;
+        gchar** lengths = g_strsplit(list, ",", -1);
+        bool same = true;
+        for (gchar** length = lengths; *length; ++length) {
+            same = same && std::strcmp(g_strstrip(*length), g_strstrip(lengths[0])) == 0;
+        }
+        g_strfreev(lengths);
+        return same;
+    }
+
+    // libsoup takes a body that ends early as whole when the server said it
+    // would close: the length it declared tells a cut body from a whole one.
+    // A 204 or 304 has no body, whatever length it names.
+    goffset DeclaredLength() const {
+        const guint status = soup_message_get_status(m_message.get());
+        SoupMessageHeaders* headers = soup_message_get_response_headers(m_message.get());
+        const bool bodiless = status == SOUP_STATUS_NO_CONTENT || status == SOUP_STATUS_NOT_MODIFIED;
+        return !bodiless && soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH
+                   ? soup_message_headers_get_content_length(headers)
+                   : -1;
+    }
+
     // A body left unread is not drained (a server could send one without
     // end): its message is ended and its connection closed first.
     void DropBody() {
@@ -164,6 +198,8 @@ private:
         // time-out ends there.
         m_connectDeadline = DeadlineAfter(m_request.connectTimeoutMs);
         g_signal_connect(m_message.get(), "wrote-headers", G_CALLBACK(&SoupConnection::OnConnected), this);
+        m_interimAnswers = 0;
+        g_signal_connect(m_message.get(), "got-informational", G_CALLBACK(&SoupConnection::OnInterimAnswer), this);
         m_pending = true;
         soup_session_send_async(m_session.get(), m_message.get(), G_PRIORITY_DEFAULT, m_cancellable.get(),
                                 &SoupConnection::OnSent, this);
@@ -217,6 +253,15 @@ private:
         static_cast<SoupConnection*>(self)->m_connectDeadline = kNoDeadline;
     }
 
+    // Runs inside libsoup's reading, which may not return to Wait in between:
+    // the time-outs and the stop check are asked here too.
+    static void OnInterimAnswer(SoupMessage*, gpointer self) {
+        auto* connection = static_cast<SoupConnection*>(self);
+        if (++connection->m_interimAnswers > kMaxInterimAnswers || connection->MustEnd()) {
+            g_cancellable_cancel(connection->m_cancellable.get());
+        }
+    }
+
     static void OnSent(GObject* session, GAsyncResult* result, gpointer self) {
         auto* connection = static_cast<SoupConnection*>(self);
         connection->m_body.reset(soup_session_send_finish(SOUP_SESSION(session), result, nullptr));
@@ -228,9 +273,11 @@ private:
         const gssize count = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, nullptr);
         if (count > 0) {
             connection->m_pieceSize = static_cast<std::size_t>(count);
+            connection->m_receivedBytes += count;
         } else {
             connection->m_ended = true;
-            connection->m_failed = count < 0;
+            const bool cut = connection->m_expectedBytes >= 0 && connection->m_receivedBytes < connection->m_expectedBytes;
+            connection->m_failed = count < 0 || cut;
         }
         connection->m_pending = false;
     }
@@ -244,6 +291,7 @@ private:
     Object<GInputStream> m_body;
     gint64 m_totalDeadline;
     gint64 m_connectDeadline = kNoDeadline;
+    int m_interimAnswers = 0;
     bool m_pending = false;
     int m_status = 0;
     std::vector<std::uint8_t> m_piece;
@@ -251,6 +299,8 @@ private:
     std::size_t m_offset = 0;
     bool m_ended = false;
     bool m_failed = false;
+    goffset m_expectedBytes = -1;  // -1: the body's end decides
+    goffset m_receivedBytes = 0;
 };
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(LogTest, OutsideTextStaysOneLineOfBoundedLength) {
     log.Write("page", std::string(10 * Log::kMaxLineBytes, 'x'));
     const auto lines = Lines(PathOf("game.log"));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("evil fake line  [31m"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("evil\\u{A}fake line\\u{D}\\u{1B}[31m"), std::string::npos) << lines[0];
     EXPECT_LT(lines[1].size(), Log::kMaxLineBytes + 64);
 }
 
@@ -113,6 +113,48 @@ TEST_F(LogTest, ThreadsWritingAtOnceLeaveWholeLines) {
         ASSERT_NE(colon, std::string::npos);
         EXPECT_EQ(line.substr(colon + 1), std::string(50, line[colon - 1] - '0' + 'a')) << line;
     }
+}
+
+// Texts from the version file and from pages reach the log and the terminal:
+// nothing in them may break a line, hide itself or reorder what is shown.
+TEST(LoggableText, EscapesControlsSeparatorsBidiAndInvalidBytes) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain ascii ~", "plain ascii ~"},
+        {"\xe6\xb8\xb8\xe6\x88\x8f \xe7\x89\x88\xe6\x9c\xac", "\xe6\xb8\xb8\xe6\x88\x8f \xe7\x89\x88\xe6\x9c\xac"},  // Chinese stays
+        {"\xe3\x80\x80\xc2\xa0\xef\xbf\xbd\xf0\x9f\x8e\xae", "\xe3\x80\x80\xc2\xa0\xef\xbf\xbd\xf0\x9f\x8e\xae"},  // wide spaces, U+FFFD, emoji
+        {std::string("a\0b\tc\x7f", 6), "a\\u{0}b\\u{9}c\\u{7F}"},
+        {"1.0\r\n2.0", "1.0\\u{D}\\u{A}2.0"},
+        {"\xc2\x85next \xc2\x9b" "31m \xc2\x80 \xc2\x9f", "\\u{85}next \\u{9B}31m \\u{80} \\u{9F}"},  // C1
+        {"a\xe2\x80\xa8" "b\xe2\x80\xa9" "c", "a\\u{2028}b\\u{2029}c"},
+        {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae", "\\u{202A}\\u{202B}\\u{202C}\\u{202D}\\u{202E}"},
+        {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "\\u{2066}\\u{2067}\\u{2068}\\u{2069}"},
+        {"\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "\\u{200E}\\u{200F}\\u{61C}"},
+        {"\xe2\x80\xad\xe2\x81\xa5", "\\u{202D}\xe2\x81\xa5"},  // U+2065 is unassigned, not a control
+        {"gbk \xd6\xd0\xce\xc4", "gbk \\xD6\\xD0\\xCE\\xC4"},  // bytes that are no UTF-8
+        {"\xff\xfe\xc0\xaf\xed\xa0\x80", "\\xFF\\xFE\\xC0\\xAF\\xED\\xA0\\x80"},  // overlong, surrogate
+        {"cut \xe6\xb8", "cut \\xE6\\xB8"},
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoggableText(c.text), c.shown) << c.text;
+}
+
+TEST(LoggableText, IsCutBetweenCharactersAndEscapes) {
+    const struct {
+        std::string text;
+        std::size_t maxBytes;
+        std::string shown;
+    } cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"ab\xe6\xb8\xb8", 4, "ab"},          // not inside a character
+        {"ab\xe2\x80\xae", 8, "ab"},          // nor inside an escape
+        {"ab\xe2\x80\xae", 10, "ab\\u{202E}"},
+        {"ab\xff", 5, "ab"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoggableText(c.text, c.maxBytes), c.shown) << c.text;
+    EXPECT_EQ(LoggableText(std::string(3 * Log::kMaxLineBytes, '\xff')).size(), Log::kMaxLineBytes);
 }
 
 TEST(LoggableAddress, KeepsWhereARequestWentAndDropsWhatItCarried) {

@@ -3,21 +3,108 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <gio/gio.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "RawLoopbackServer.h"
+#include "TempFolder.h"
 
 namespace {
 
 using gtktest::LoopbackServer;
+using gtktest::RawLoopbackServer;
+
+// "hello world", gzipped.
+const std::string kGzipBody(
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\x57\x28\xcf\x2f\xca\x49\x01\x00\x85\x11\x4a"
+    "\x0d\x0b\x00\x00\x00",
+    31);
+
+std::string Repeated(const std::string& text, std::size_t times) {
+    std::string all;
+    for (std::size_t n = 0; n < times; ++n) all += text;
+    return all;
+}
+
+// A port nobody listens on: bound, never listened, then closed.
+int UnusedPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return connected;
+}
+
+// openssl's test server on loopback with a certificate of its own making,
+// which nobody vouches for.
+class SelfSignedTlsServer {
+public:
+    bool Start() {
+        const std::string key = m_folder.File("key.pem");
+        const std::string certificate = m_folder.File("certificate.pem");
+        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                 "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + certificate +
+                                 " >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) return false;
+        m_port = UnusedPort();
+        const std::string accept = "127.0.0.1:" + std::to_string(m_port);
+        const char* argv[] = {"openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(),
+                              "-cert", certificate.c_str(), "-key", key.c_str(), nullptr};
+        if (posix_spawnp(&m_pid, "openssl", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+        for (int i = 0; i < 500 && !Accepts(m_port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Accepts(m_port);
+    }
+    ~SelfSignedTlsServer() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+private:
+    gtktest::TempFolder m_folder;
+    pid_t m_pid = 0;
+    int m_port = 0;
+};
+
+// Runs step on another thread; false when it had not ended after a bound far
+// beyond any loopback transfer (release then lets it end).
+bool FinishesBeforeRelease(const std::function<void()>& step, const std::function<void()>& release) {
+    auto done = std::async(std::launch::async, step);
+    const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release();
+    done.wait();
+    return finished;
+}
 
 // Holds stalling handlers until the test ends, so that the server can stop.
 class Gate {
@@ -69,6 +156,16 @@ protected:
         routes.Get("/to-ftp", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("ftp://127.0.0.1/file");
         });
+        routes.Get("/to-data", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("data:text/plain,hello");
+        });
+        routes.Get("/to-other", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect(other.Url("/hello"));
+        });
+        routes.Get("/gzip", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Content-Encoding", "gzip");
+            response.set_content(kGzipBody, "text/plain");
+        });
         // /chain/N takes N redirects to reach the text.
         routes.Get(R"(/chain/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
             const int left = std::stoi(request.matches[1]);
@@ -113,6 +210,10 @@ protected:
             });
         });
         ASSERT_TRUE(server.Start());
+        other.Routes().Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("elsewhere", "text/plain");
+        });
+        ASSERT_TRUE(other.Start());
     }
 
     void TearDown() override { gate.Open(); }
@@ -130,24 +231,11 @@ protected:
     // Runs step on another thread; false when it still waited on the gate
     // after a bound far beyond any loopback transfer (the gate then opens).
     bool FinishesWhileGateShut(const std::function<void()>& step) {
-        auto done = std::async(std::launch::async, step);
-        const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-        gate.Open();
-        done.wait();
-        return finished;
+        return FinishesBeforeRelease(step, [this] { gate.Open(); });
     }
 
     std::string RefusedUrl(const std::string& scheme) {
-        // A port nobody listens on: bound, never listened, then closed.
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        close(probe);
-        return scheme + "://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+        return scheme + "://127.0.0.1:" + std::to_string(UnusedPort()) + "/";
     }
 
     platform::HttpRequest Request(const std::string& path) {
@@ -172,6 +260,7 @@ protected:
     Gate gate;
     std::string bigBody = Pattern(3 * 1024 * 1024 + 17);
     LoopbackServer server;
+    LoopbackServer other;  // another origin, for redirects
     platform::gtk::GtkHttp http;
 };
 
@@ -186,6 +275,7 @@ TEST_F(GtkHttpTest, StatusAndBodyOfFinalResponse) {
         {"/old", 200, "hello world"},       // a redirect is followed
         {"/missing", 404, nullptr},         // an HTTP error is a status, not an internet error
         {"/to-missing", 404, nullptr},
+        {"/to-other", 200, "elsewhere"},    // to another origin, as browsers do
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -258,6 +348,7 @@ TEST_F(GtkHttpTest, InternetErrorsGiveNoConnection) {
         server.Url("/loop"),       // endless redirects
         server.Url("/to-file"),    // redirects leave HTTP only for HTTPS
         server.Url("/to-ftp"),
+        server.Url("/to-data"),
         "file:///etc/passwd",      // no other schemes at all
         "not an address",
         "",
@@ -352,6 +443,122 @@ TEST_F(GtkHttpTest, AnEndingProgramGivesUpWaitingRequests) {
     platform::HttpRequest silent = Request("/slow-status");
     silent.totalTimeoutMs = 0;
     EXPECT_EQ(http.OpenUrl(silent), nullptr);
+}
+
+// Compression stays off: nothing asks for it, and a compressed body is handed
+// on as it came (the caller's size limits count the bytes sent).
+TEST_F(GtkHttpTest, BodiesArriveAsSentWithoutAskingForCompression) {
+    auto connection = http.OpenUrl(Request("/gzip"));
+    ASSERT_NE(connection, nullptr);
+    std::string body;
+    EXPECT_EQ(ReadAll(*connection, body), 0);
+    EXPECT_TRUE(body == kGzipBody);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].headers.count("Accept-Encoding"), 0u);
+}
+
+// libsoup reads interim (1xx) answers back to back while more are waiting: a
+// server sending them without end must still let the request end, however
+// long its time-out or whether the program is ending.
+TEST_F(GtkHttpTest, EndlessInterimAnswersEndTheRequest) {
+    const std::string interim = Repeated("HTTP/1.1 100 Continue\r\n\r\n", 512);
+    struct Case {
+        const char* what;
+        int totalTimeoutMs;
+        bool stopping;
+    };
+    const Case cases[] = {
+        {"with the service time-out", 8000, false},
+        {"without a time-out, the program ending", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The program ends once the client is well into the answers.
+        std::atomic<std::size_t> sent{0};
+        RawLoopbackServer flood([&interim, &sent](RawLoopbackServer::Connection& connection) {
+            while (connection.Send(interim)) sent += interim.size();
+        });
+        ASSERT_TRUE(flood.Start());
+        platform::gtk::GtkHttp client;
+        client.SetStopCheck([&] { return c.stopping && sent > (4u << 20); });
+        platform::HttpRequest request;
+        request.url = flood.Url("/version.txt");
+        request.connectTimeoutMs = 3000;
+        request.totalTimeoutMs = c.totalTimeoutMs;
+        std::unique_ptr<platform::HttpConnection> connection;
+        EXPECT_TRUE(FinishesBeforeRelease([&] { connection = client.OpenUrl(request); }, [&] { flood.Stop(); }));
+        EXPECT_EQ(connection, nullptr);
+    }
+}
+
+// Answers no HTTP library would send end as an internet error, or give the
+// bytes the headers vouch for and no more; a body cut short is an error, not
+// a shorter file.
+TEST_F(GtkHttpTest, MalformedAnswersEndSafely) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::string endlessTail;  // sent again and again after the answer
+        bool opens;
+        long readEnd;  // what the last Read gives
+        std::string body;
+    };
+    const Case cases[] = {
+        {"a header of 1 MiB", ok + "X-Big: " + std::string(1 << 20, 'a') + "\r\nContent-Length: 2\r\n\r\nok", "",
+         false, 0, ""},
+        {"headers without end", ok, "X-More: more\r\n", false, 0, ""},
+        {"a NUL in a header", ok + std::string("X-Evil: a\0b\r\nContent-Length: 2\r\n\r\nok", 36), "", false, 0, ""},
+        {"a NUL in the status line", std::string("HTTP/1.1 200 O\0K\r\nContent-Length: 2\r\n\r\nok", 41), "", false, 0,
+         ""},
+        {"a length longer than the body, then closed", ok + "Content-Length: 100\r\n\r\nshort", "", true, -1, "short"},
+        {"the same with Connection: close",
+         ok + "Content-Length: 100\r\nConnection: close\r\n\r\nshort", "", true, -1, "short"},
+        {"a length shorter than the body", ok + "Content-Length: 2\r\n\r\nok and more", "", true, 0, "ok"},
+        {"a 304 naming the length of what it stands for",
+         "HTTP/1.1 304 Not Modified\r\nContent-Length: 100\r\nConnection: close\r\n\r\n", "", true, 0, ""},
+        {"a length that is no number", ok + "Content-Length: two\r\n\r\nok", "", false, 0, ""},
+        {"two different lengths", ok + "Content-Length: 2\r\nContent-Length: 5\r\n\r\nok", "", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawLoopbackServer raw([&c](RawLoopbackServer::Connection& connection) {
+            if (!connection.Send(c.answer)) return;
+            while (!c.endlessTail.empty() && connection.Send(c.endlessTail)) {
+            }
+        });
+        ASSERT_TRUE(raw.Start());
+        platform::HttpRequest request;
+        request.url = raw.Url("/version.txt");
+        request.connectTimeoutMs = 3000;
+        request.totalTimeoutMs = 8000;
+        EXPECT_TRUE(FinishesBeforeRelease(
+            [&] {
+                // On its own thread: the trace does not reach it.
+                auto connection = http.OpenUrl(request);
+                ASSERT_EQ(connection != nullptr, c.opens) << c.what;
+                if (!connection) return;
+                std::string body;
+                EXPECT_EQ(ReadAll(*connection, body), c.readEnd) << c.what;
+                EXPECT_EQ(body, c.body) << c.what;
+            },
+            [&] { raw.Stop(); }));
+    }
+}
+
+// The platform's certificate check stands: a loopback server with a
+// certificate of its own making is refused like any other.
+TEST_F(GtkHttpTest, TlsWithAnUntrustedCertificateIsRefused) {
+    // Else the refusal would say nothing of the certificate.
+    ASSERT_TRUE(g_tls_backend_supports_tls(g_tls_backend_get_default()));
+    SelfSignedTlsServer tls;
+    ASSERT_TRUE(tls.Start());
+    platform::HttpRequest request;
+    request.url = tls.Url();
+    request.connectTimeoutMs = 5000;
+    request.totalTimeoutMs = 10000;
+    EXPECT_EQ(http.OpenUrl(request), nullptr);
 }
 
 }  // namespace

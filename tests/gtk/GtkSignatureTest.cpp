@@ -1,8 +1,12 @@
 #include "platform/gtk/GtkSignature.h"
 
+#include <dlfcn.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <link.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -156,6 +160,27 @@ TEST_F(GtkSignatureTest, RsaKeysNeedPssWithSha256) {
     ASSERT_FALSE(weak.publicPem.empty());
     folder.Put("Launcher.new.sig", Sign(keys, weak, contents, Padding::Pss));
     EXPECT_FALSE(GtkSignature::Verify(path, weak.publicPem));
+}
+
+// GnuTLS is loaded by its system name: a file of that name in the current
+// folder (a download folder, say) never does the checking.
+TEST_F(GtkSignatureTest, GnuTlsIsNeverLoadedFromTheCurrentFolder) {
+    if (dlopen("libgnutls.so.30", RTLD_NOW | RTLD_NOLOAD)) GTEST_SKIP() << "GnuTLS is loaded already (run alone)";
+    TempFolder current;
+    current.Put("libgnutls.so.30", "not a library");
+    char previous[PATH_MAX] = {};
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(current.Path().c_str()), 0);
+    const bool verified = GtkSignature::Verify(path, key.publicPem);
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_TRUE(verified);
+    void* loaded = dlopen("libgnutls.so.30", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr);
+    link_map* library = nullptr;
+    ASSERT_EQ(dlinfo(loaded, RTLD_DI_LINKMAP, &library), 0);
+    EXPECT_EQ(std::string(library->l_name).rfind(current.Path(), 0), std::string::npos) << library->l_name;
+    EXPECT_EQ(library->l_name[0], '/') << library->l_name;
+    dlclose(loaded);
 }
 
 }  // namespace

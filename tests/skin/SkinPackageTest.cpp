@@ -127,4 +127,67 @@ TEST(SkinPackage, ItemNamesOfAnyLength) {
     EXPECT_EQ(package.ItemNames(), names);
 }
 
+// Each lookup goes through an index made once; a package with far more items
+// than any skin is refused as it opens, whatever its end record claims.
+TEST(SkinPackage, PackagesWithFarMoreItemsThanASkinAreRefused) {
+    const auto withItems = [](std::size_t count) {
+        std::vector<std::pair<std::string, Bytes>> members;
+        for (std::size_t n = 0; n < count; ++n) members.emplace_back("extra/" + std::to_string(n), std::to_string(n));
+        return MakeZip(members);
+    };
+    // The end record's two entry counts (this disk's and the total, 2 bytes each at 8).
+    const auto claiming = [](Bytes zip, std::uint16_t count) {
+        const std::size_t end = zip.size() - 22;
+        for (const std::size_t at : {end + 8, end + 10}) {
+            zip[at] = static_cast<char>(count & 0xFF);
+            zip[at + 1] = static_cast<char>(count >> 8);
+        }
+        return zip;
+    };
+    const std::size_t cap = SkinPackage::kMaxItems;
+    struct Case {
+        const char* what;
+        Bytes zip;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"at the cap", withItems(cap), true},
+        {"one above the cap", withItems(cap + 1), false},
+        {"a small package claiming more", claiming(withItems(3), static_cast<std::uint16_t>(cap + 1)), false},
+        {"a small package claiming 65535", claiming(withItems(3), 0xFFFF), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        RecordingReporter reporter;
+        SkinPackage package;
+        ASSERT_EQ(package.OpenExecutable(dir.Write("client", MakeElf64(0x200) + c.zip), reporter), c.opens);
+        if (!c.opens) {
+            EXPECT_FALSE(package.IsOpen());
+            EXPECT_EQ(reporter.messages, std::vector<std::string>{"OpenZip失败"});
+            continue;
+        }
+        ASSERT_EQ(package.ItemNames().size(), cap);
+        std::vector<std::uint8_t> contents;
+        for (const std::size_t n : {std::size_t{0}, cap / 2, cap - 1}) {
+            EXPECT_EQ(package.ReadItem("extra/" + std::to_string(n), contents), SkinPackage::ReadStatus::Ok);
+            EXPECT_EQ(Text(contents), std::to_string(n));
+        }
+        EXPECT_FALSE(package.HasItem("extra/" + std::to_string(cap)));
+    }
+}
+
+// As the search it replaces did, the index gives the first of equal names.
+TEST(SkinPackage, TheFirstOfEqualNamesIsRead) {
+    TempDir dir;
+    RecordingReporter reporter;
+    SkinPackage package;
+    const Bytes zip = MakeZip({{"config/cg.txt", "first"}, {"config/cg.txt", "second"}, {"a", "a"}});
+    ASSERT_TRUE(package.OpenArchive(dir.Write("skin.zip", zip), reporter));
+    std::vector<std::uint8_t> contents;
+    EXPECT_EQ(package.ReadItem("config/cg.txt", contents), SkinPackage::ReadStatus::Ok);
+    EXPECT_EQ(Text(contents), "first");
+    EXPECT_EQ(package.ItemNames(), (std::vector<std::string>{"config/cg.txt", "config/cg.txt", "a"}));
+}
+
 }  // namespace
