@@ -69,7 +69,9 @@ int LauncherApp::ExitInstance() {
 }
 
 bool LauncherApp::StartUp() {
-    LogLine("start", "client " + ClientVersion() + " starts: " + m_platform.GetSystem().ModulePath());
+    // The log is UTF-8; the path is in the system's code page on Windows.
+    LogLine("start", "client " + ClientVersion() + " starts: " +
+                         m_platform.GetText().FileNameToUtf8(m_platform.GetSystem().ModulePath()));
     if (!PrepareProcess()) return false;
     DeleteUpdateLeftovers();
     if (!LoadSkin()) return false;

@@ -16,8 +16,10 @@ int RunClient(platform::Platform& platform, std::vector<std::string> arguments, 
     // whoever started the client.
     if (app.StartupFailed()) {
         const std::string& failure = app.StartupFailure();
-        std::fprintf(stderr, "client: start-up failed%s%s\n", failure.empty() ? "" : ": ", failure.c_str());
-        if (!app.FailingItem().empty()) std::fprintf(stderr, "client: %s\n", app.FailingItem().c_str());
+        // The failing item may name what a damaged package holds: escaped as in the log.
+        std::fprintf(stderr, "client: start-up failed%s%s\n", failure.empty() ? "" : ": ",
+                     LoggableText(failure).c_str());
+        if (!app.FailingItem().empty()) std::fprintf(stderr, "client: %s\n", LoggableText(app.FailingItem()).c_str());
         const std::string& log = Log::Process().Path();
         if (!log.empty()) std::fprintf(stderr, "client: the log is %s\n", log.c_str());
         return 1;

@@ -43,7 +43,7 @@ void DeleteAbandonedDownloads(platform::Platform& platform, const GlobalSettings
             if (!IsDownloadOf(fileName, name)) continue;
             const bool deleted = files.DeleteIfUnused(folder + files.Separator() + fileName);
             LogLine("start", (deleted ? "removed an abandoned update download: " : "kept a download in use: ") +
-                                 fileName);
+                                 platform.GetText().FileNameToUtf8(fileName));
         }
     }
 }
