@@ -12,8 +12,7 @@ namespace {
 // knows nothing of the application.
 class GameDialogWindow : public GameWindow {
 public:
-    GameDialogWindow(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator)
-        : m_dialog(platform, skin, std::move(locator)) {}
+    GameDialogWindow(platform::Platform& platform, SkinConfig& skin) : m_dialog(platform, skin) {}
     void RunModal() override { m_dialog.RunModal(); }
     CGameDialog& Dialog() { return m_dialog; }
 
@@ -25,8 +24,7 @@ private:
 
 GameWindowFactory MakeGameWindowFactory(platform::Platform& platform) {
     return [&platform](LauncherApp& owner, const std::string& startUrl, GameRoad road) -> std::unique_ptr<GameWindow> {
-        GameDialogLocator locator = [&owner] { return GameDialogOf(owner.GetGameDialog()); };
-        auto window = std::make_unique<GameDialogWindow>(platform, owner.GetSkinConfig(), std::move(locator));
+        auto window = std::make_unique<GameDialogWindow>(platform, owner.GetSkinConfig());
         window->Dialog().SetStartUrl(startUrl);
         window->Dialog().SetPendingUpdate(owner.GetPendingUpdate());
         window->Dialog().SetRelaunchOnClose(road == GameRoad::AfterLauncher);

@@ -11,9 +11,8 @@
 
 using platform::Rect;
 
-CGameDialog::CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator)
-    : m_platform(platform), m_skin(skin), m_locator(std::move(locator)) {
-    m_callback = std::make_unique<GameDialogCallback>(m_locator);
+CGameDialog::CGameDialog(platform::Platform& platform, SkinConfig& skin) : m_platform(platform), m_skin(skin) {
+    m_callback = std::make_unique<GameDialogCallback>(*this);
     const char* domain = m_skin.GetGlobals().gameDomain;
     m_gameDomain = domain[0] ? domain : kDefaultGameDomain;
 }

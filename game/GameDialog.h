@@ -23,10 +23,6 @@ class CxSkinButton;
 class GameDialogCallback;
 class PendingUpdate;
 
-// Finds the game window while one exists (null otherwise); the script objects
-// act through it.
-using GameDialogLocator = std::function<CGameDialog*()>;
-
 // The window the game is played in: a borderless, skinned frame with the title,
 // user name and logo in its top band, a toolbar, and the game page.
 class CGameDialog : public platform::WindowEvents, public CWebBrowserEvents {
@@ -62,7 +58,7 @@ public:
     static constexpr const char* kSettingsKey = "Software\\velmoraquillon";
     static constexpr const char* kAutostartName = kAutostartBaseName;
 
-    CGameDialog(platform::Platform& platform, SkinConfig& skin, GameDialogLocator locator);
+    CGameDialog(platform::Platform& platform, SkinConfig& skin);
     ~CGameDialog() override;
     CGameDialog(const CGameDialog&) = delete;
     CGameDialog& operator=(const CGameDialog&) = delete;
@@ -198,7 +194,6 @@ protected:
 
     platform::Platform& m_platform;
     SkinConfig& m_skin;
-    GameDialogLocator m_locator;
     std::unique_ptr<platform::TopWindow> m_window;
     // Null when no update check runs (the skin opens the game directly).
     std::shared_ptr<PendingUpdate> m_pendingUpdate;

@@ -32,8 +32,10 @@ std::vector<ClientCall::NamedCall> GameDialogCallback::NameTable() const {
             {u"Ri360Ziva", kRi360Ziva}};
 }
 
+CGameDialog* GameDialogCallback::ShownDialog() const { return m_dialog.GetWindow() ? &m_dialog : nullptr; }
+
 bool GameDialogCallback::AcceptsCaller(const platform::ScriptCaller& caller) const {
-    CGameDialog* dialog = m_locator ? m_locator() : nullptr;
+    CGameDialog* dialog = ShownDialog();
     if (!dialog) return false;  // nothing to act on anyway
     if (dialog->GetSkinConfig().GetGlobals().externalAnyOrigin == 1) return true;
     // A caller nobody can name, or a sandboxed frame (its address is not its
@@ -44,7 +46,7 @@ bool GameDialogCallback::AcceptsCaller(const platform::ScriptCaller& caller) con
 }
 
 bool GameDialogCallback::InvokeId(int dispatchId, const std::vector<ScriptValue>& arguments) {
-    CGameDialog* dialog = m_locator ? m_locator() : nullptr;
+    CGameDialog* dialog = ShownDialog();
     switch (dispatchId) {
         case kJsCallClient:
             if (dialog) RunCommand(*dialog, arguments);

@@ -25,8 +25,8 @@ public:
     // terminator included.
     static constexpr std::size_t kMaxDataBytes = 256;
 
-    explicit GameDialogCallback(GameDialogLocator locator, Owner owner = Owner::GamePage)
-        : m_locator(std::move(locator)), m_owner(owner) {}
+    // The game window owns the object, so it outlives every call.
+    explicit GameDialogCallback(CGameDialog& dialog, Owner owner = Owner::GamePage) : m_dialog(dialog), m_owner(owner) {}
 
     std::vector<NamedCall> NameTable() const override;
     bool InvokeId(int dispatchId, const std::vector<platform::ScriptValue>& arguments) override;
@@ -46,6 +46,10 @@ private:
     void SetFeedbackAddress(CGameDialog& dialog, const std::string& address);
     void SetTitle(CGameDialog& dialog, const std::string& text);
 
-    GameDialogLocator m_locator;
+    // The game window while it is on screen; null before it is made and once
+    // it has gone, when a late call has nothing to act on.
+    CGameDialog* ShownDialog() const;
+
+    CGameDialog& m_dialog;
     Owner m_owner;
 };

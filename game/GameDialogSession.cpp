@@ -148,7 +148,7 @@ bool CGameDialog::CreateLogo() {
 
 void CGameDialog::CreateGmChat() {
     auto chat = std::make_unique<CGmChatWnd>(
-        *this, std::make_unique<GameDialogCallback>(m_locator, GameDialogCallback::Owner::GmChatPage));
+        *this, std::make_unique<GameDialogCallback>(*this, GameDialogCallback::Owner::GmChatPage));
     if (chat->Create(m_workArea)) m_gmChat = std::move(chat);
 }
 

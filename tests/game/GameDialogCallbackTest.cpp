@@ -252,18 +252,21 @@ TEST_F(GameCallbackTest, TitleChangeRepaintsAndWithoutAFeedbackButtonAddressesAr
     }, skin);
 }
 
+// A page's call that comes after the game window has gone (or before it is
+// made) has nothing to act on.
 TEST_F(GameCallbackTest, WithoutAGameWindowCallsDoNothing) {
-    Start([&](CGameDialog& d) {
-        windowGone = true;
-        GameDialogCallback& callback = *d.m_callback;
-        EXPECT_TRUE(callback.InvokeId(100, {Str(u"1")}));
-        EXPECT_FALSE(callback.InvokeId(101, {Str(u"GM")}));
-        EXPECT_FALSE(callback.InvokeId(102, {}));
-        EXPECT_FALSE(callback.InvokeId(103, {}));
-        EXPECT_TRUE(callback.InvokeId(104, {}));
-        EXPECT_TRUE(d.m_gmChatHidden);
-        EXPECT_EQ(d.m_gmFlashTimer, 0);
-    });
+    Start([&](CGameDialog&) {});
+    CGameDialog& d = *dialog;
+    ASSERT_EQ(d.GetWindow(), nullptr);
+    GameDialogCallback& callback = *d.m_callback;
+    EXPECT_TRUE(callback.InvokeId(100, {Str(u"1")}));
+    EXPECT_FALSE(callback.InvokeId(101, {Str(u"GM")}));
+    EXPECT_FALSE(callback.InvokeId(102, {}));
+    EXPECT_FALSE(callback.InvokeId(103, {}));
+    EXPECT_TRUE(callback.InvokeId(104, {}));
+    EXPECT_FALSE(callback.AcceptsCaller(platform::ScriptCaller{true, kStartUrl, false}));
+    EXPECT_TRUE(d.m_gmChatHidden);
+    EXPECT_EQ(d.m_gmFlashTimer, 0);
     EXPECT_TRUE(fake.ui.endedModals.empty());
 }
 

@@ -152,7 +152,7 @@ public:
 
     // Makes the game window on the address (Install first).
     CGameDialog& Make(const std::string& startUrl = kStartUrl) {
-        dialog = std::make_unique<CGameDialog>(fake, *config, [this]() { return windowGone ? nullptr : dialog.get(); });
+        dialog = std::make_unique<CGameDialog>(fake, *config);
         dialog->SetStartUrl(startUrl);
         return *dialog;
     }
@@ -217,8 +217,6 @@ public:
     RecordingReporter reporter;
     std::unique_ptr<SkinConfig> config;
     std::unique_ptr<CGameDialog> dialog;
-    // The locator finds no game window while set.
-    bool windowGone = false;
 };
 
 }  // namespace gamefixture
