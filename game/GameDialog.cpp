@@ -119,6 +119,24 @@ void CGameDialog::PaintTitle(platform::Canvas& canvas) {
     canvas.DrawText(m_titleText, m_titleRect, m_titleColor, platform::TextFormat::kVCenter);
 }
 
+void CGameDialog::SetTitleText(const std::string& text) { CopyFixedText(m_titleText, text.c_str()); }
+
+void CGameDialog::SetTitleSuffix(const std::string& text) {
+    SetTitleText(std::string(m_skin.GetGlobals().title) + "-" + text);
+    LayoutChildren();
+    if (m_browser && m_browser->GetWindow()) m_browser->GetWindow()->Invalidate();
+}
+
+void CGameDialog::LayOutAgain() {
+    if (m_normalPlacementValid) LayoutChildren();
+}
+
+void CGameDialog::SwitchServer(const std::string& address) {
+    if (m_browser) m_browser->SetRedraw(false);
+    CopyFixedText(m_startUrl, address.c_str());
+    if (m_browser) m_browser->Navigate(m_startUrl);
+}
+
 void CGameDialog::DrawTitle() {
     if (m_fullScreen || !m_window) return;
     m_window->Invalidate();

@@ -124,6 +124,26 @@ public:
     void GmFlashTick();
     // Asks, then empties the web engine's cache.
     void AskClearUrlCache();
+    // What the script object asks of the window.
+    // The page called "getGsName": the GM chat button may show from now on.
+    void AllowGmButton() { m_gmChatHidden = false; }
+    // The chat page reported a new message ("getNewMsg").
+    void GmMessageArrived();
+    // The page asks for a new layout ("Ri360Ziva"); nothing before the window is placed.
+    void LayOutAgain();
+    // The top band shows the skin's title, a hyphen and text (OEM code page).
+    void SetTitleSuffix(const std::string& text);
+    // Whether an address has the GM chat page's origin.
+    bool IsGmChatOrigin(const std::string& url) const;
+
+    // What the server panel asks of the window.
+    const char* StartUrl() const { return m_startUrl; }
+    const char* ServerNumber() const { return m_serverNumber; }
+    // Loads the game of another server; its page shows once it has loaded.
+    void SwitchServer(const std::string& address);
+    // The top band's text, shown at the next paint.
+    void SetTitleText(const std::string& text);
+
     // A right button at a screen point, reported to the page in page coordinates.
     void ForwardMouseToPage(int code, int x, int y, int shift);
     // The page named the GM: the GM chat window shows the name and the GM chat

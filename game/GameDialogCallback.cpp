@@ -4,9 +4,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "base/FixedText.h"
 #include "base/LeadingNumber.h"
-#include "browser/WebBrowserEx.h"
 #include "game/GameDomain.h"
 #include "game/GmChatWnd.h"
 #include "game/ServiceText.h"
@@ -42,7 +40,7 @@ bool GameDialogCallback::AcceptsCaller(const platform::ScriptCaller& caller) con
     // origin), is nobody the client obeys.
     if (!caller.identified || caller.opaqueOrigin) return false;
     if (GameDomain::Contains(dialog->GetGameDomain(), caller.url)) return true;
-    return m_owner == Owner::GmChatPage && dialog->m_gmChat && dialog->m_gmChat->IsChatPageOrigin(caller.url);
+    return m_owner == Owner::GmChatPage && dialog->IsGmChatOrigin(caller.url);
 }
 
 bool GameDialogCallback::InvokeId(int dispatchId, const std::vector<ScriptValue>& arguments) {
@@ -53,18 +51,18 @@ bool GameDialogCallback::InvokeId(int dispatchId, const std::vector<ScriptValue>
             return true;
         case kGetGsName:
             if (!dialog) return false;
-            dialog->m_gmChatHidden = false;
+            dialog->AllowGmButton();
             if (!arguments.empty() && arguments.front().type == ScriptValue::Type::Bstr) {
                 dialog->ShowGmName(arguments.front().text);
             }
             return true;
         case kGetNewMsg:
             if (!dialog) return false;
-            if (dialog->m_gmChat) dialog->m_gmChat->NotifyNewMessage();
+            dialog->GmMessageArrived();
             return true;
         case kRi360Ziva:
             if (!dialog) return false;
-            if (dialog->m_normalPlacementValid) dialog->LayoutChildren();
+            dialog->LayOutAgain();
             return true;
         default:
             return true;
@@ -126,9 +124,4 @@ void GameDialogCallback::SetFeedbackAddress(CGameDialog& dialog, const std::stri
     button->SetLinkUrl(address);
 }
 
-void GameDialogCallback::SetTitle(CGameDialog& dialog, const std::string& text) {
-    const std::string title = std::string(dialog.GetSkinConfig().GetGlobals().title) + "-" + text;
-    CopyFixedText(dialog.m_titleText, title.c_str());
-    dialog.LayoutChildren();
-    if (dialog.m_browser && dialog.m_browser->GetWindow()) dialog.m_browser->GetWindow()->Invalidate();
-}
+void GameDialogCallback::SetTitle(CGameDialog& dialog, const std::string& text) { dialog.SetTitleSuffix(text); }

@@ -360,6 +360,12 @@ int CGameDialog::GmIconPartWidth(const GameButtonEntry& entry, int charWidth) co
     return static_cast<int>(std::clamp<long long>(pictureWidth - titleChars * charWidth, 0, pictureWidth));
 }
 
+void CGameDialog::GmMessageArrived() {
+    if (m_gmChat) m_gmChat->NotifyNewMessage();
+}
+
+bool CGameDialog::IsGmChatOrigin(const std::string& url) const { return m_gmChat && m_gmChat->IsChatPageOrigin(url); }
+
 void CGameDialog::ShowGmName(const std::u16string& name) {
     if (!m_gmChat) return;
     std::string oem;

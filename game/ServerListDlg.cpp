@@ -5,7 +5,6 @@
 #include "base/Escape.h"
 #include "base/FixedText.h"
 #include "base/LeadingNumber.h"
-#include "browser/WebBrowserEx.h"
 #include "game/GameDialog.h"
 #include "game/PlatformService.h"
 #include "game/ServerListParser.h"
@@ -166,10 +165,10 @@ void CSERVERLISTDLG::FillServerList(const ServiceAnswer& answer) {
 // the address carries.
 std::string CSERVERLISTDLG::CurrentServerName() const {
     for (const ServerEntry& entry : m_servers) {
-        if (std::string(entry.address) == m_owner->m_startUrl) return entry.name;
+        if (std::string(entry.address) == m_owner->StartUrl()) return entry.name;
     }
-    if (m_owner->m_serverNumber[0] == '\0') return std::string();
-    return m_owner->m_serverNumber + m_platform.GetText().Utf8ToAnsi("服");
+    if (m_owner->ServerNumber()[0] == '\0') return std::string();
+    return m_owner->ServerNumber() + m_platform.GetText().Utf8ToAnsi("服");
 }
 
 void CSERVERLISTDLG::ShowCurrentServer() {
@@ -197,10 +196,8 @@ void CSERVERLISTDLG::SwitchServer() {
 
     const ServerEntry& entry = m_servers[static_cast<std::size_t>(selection)];
     // The refresh button stays disabled until the new game page has loaded.
-    if (m_owner->m_browser) m_owner->m_browser->SetRedraw(false);
     refresh->GetWindow()->SetEnabled(false);
-    CopyFixedText(m_owner->m_startUrl, entry.address);
-    if (m_owner->m_browser) m_owner->m_browser->Navigate(m_owner->m_startUrl);
+    m_owner->SwitchServer(entry.address);
     if (m_currentServer) {
         m_currentServer->SetText(entry.name);
         m_currentServer->Invalidate();
@@ -213,11 +210,10 @@ void CSERVERLISTDLG::ApplyServerTitle(const char* serverName) {
     const std::size_t dash = base.rfind('-');
     if (dash == std::string::npos) {
         // Shows at the game window's next repaint.
-        CopyFixedText(m_owner->m_titleText, base.c_str());
+        m_owner->SetTitleText(base);
         return;
     }
-    const std::string title = base.substr(0, dash + 1) + serverName + "--" + base.substr(dash + 1);
-    CopyFixedText(m_owner->m_titleText, title.c_str());
+    m_owner->SetTitleText(base.substr(0, dash + 1) + serverName + "--" + base.substr(dash + 1));
     m_owner->DrawTitle();
 }
 
