@@ -37,7 +37,8 @@ public:
 class GameCallbackTest : public ::testing::Test, public CallbackHarness {};
 
 TEST_F(GameCallbackTest, KnowsExactlyFourNames) {
-    GameDialogCallback callback([]() -> CGameDialog* { return nullptr; });
+    ASSERT_TRUE(Install());
+    GameDialogCallback callback(Make());
     for (const char16_t* name : {u"JsCallClient", u"getGsName", u"getNewMsg", u"Ri360Ziva"}) {
         EXPECT_TRUE(callback.HasName(name));
     }
