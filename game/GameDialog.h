@@ -17,6 +17,9 @@
 
 class CGameDialog;
 class CGmChatWnd;
+namespace gamefixture {
+class GameWindowFixture;
+}
 class CSERVERLISTDLG;
 class CWebBrowserEx;
 class CxSkinButton;
@@ -163,6 +166,20 @@ public:
     const std::string& GetGameDomain() const { return m_gameDomain; }
     // What the top band shows: the title, or what the page made of it.
     const char* GetTitleText() const { return m_titleText; }
+    const char* UserName() const { return m_userName; }
+    CWebBrowserEx* GetBrowser() const { return m_browser.get(); }
+    CWebPage& Page() { return m_page; }
+    GameDialogCallback* Callback() const { return m_callback.get(); }
+    CGmChatWnd* GmChat() const { return m_gmChat.get(); }
+    CSERVERLISTDLG* ServerPanel() const { return m_serverPanel.get(); }
+    bool IsGmChatHidden() const { return m_gmChatHidden; }
+    bool IsFullScreen() const { return m_fullScreen; }
+    bool IsMaximized() const { return m_maximized; }
+    bool HasNormalPlacement() const { return m_normalPlacementValid; }
+    int ServerListX() const { return m_serverListX; }
+    int ServerListY() const { return m_serverListY; }
+    int GmFlashTimer() const { return m_gmFlashTimer; }
+    bool IsGmFlashLit() const { return m_gmFlashLit; }
 
     // platform::WindowEvents
     void OnPaint(platform::Canvas& canvas) override;
@@ -185,27 +202,6 @@ public:
                             bool topLevel) override;
     void OnNavigateError(int controlId, platform::DocumentId document, const std::string& url,
                          const platform::NavigateFailure& failure) override;
-
-    // State other parts of the game window read and change.
-    char m_startUrl[256] = {};
-    std::unique_ptr<CWebBrowserEx> m_browser;
-    CWebPage m_page;
-    std::unique_ptr<GameDialogCallback> m_callback;
-    std::unique_ptr<CGmChatWnd> m_gmChat;
-    bool m_gmChatHidden = true;
-    std::unique_ptr<CSERVERLISTDLG> m_serverPanel;
-    char m_titleText[256] = {};
-    char m_userName[256] = {};
-    char m_serverNumber[256] = {};
-    bool m_normalPlacementValid = false;
-    bool m_fullScreen = false;
-    bool m_maximized = false;
-    // The configured x of the server-list button and its top at creation.
-    int m_serverListX = 0;
-    int m_serverListY = 0;
-    // The GM button's flash: the timer (0: none) and whether the lit look is next.
-    int m_gmFlashTimer = 0;
-    bool m_gmFlashLit = false;
 
 protected:
     // The set-up sequence; false when it stopped early (the window then stays as
@@ -267,6 +263,28 @@ private:
     void PaintTitle(platform::Canvas& canvas);
     void DestroyWindows();
 
+    // A test puts a chat window of its own in place of the set-up's.
+    friend class gamefixture::GameWindowFixture;
+
+    char m_startUrl[256] = {};
+    std::unique_ptr<CWebBrowserEx> m_browser;
+    CWebPage m_page;
+    std::unique_ptr<GameDialogCallback> m_callback;
+    std::unique_ptr<CGmChatWnd> m_gmChat;
+    bool m_gmChatHidden = true;
+    std::unique_ptr<CSERVERLISTDLG> m_serverPanel;
+    char m_titleText[256] = {};
+    char m_userName[256] = {};
+    char m_serverNumber[256] = {};
+    bool m_normalPlacementValid = false;
+    bool m_fullScreen = false;
+    bool m_maximized = false;
+    // The configured x of the server-list button and its top at creation.
+    int m_serverListX = 0;
+    int m_serverListY = 0;
+    // The GM button's flash: the timer (0: none) and whether the lit look is next.
+    int m_gmFlashTimer = 0;
+    bool m_gmFlashLit = false;
     std::string m_gameDomain;
     // The session's server key ("s" and the number of the start address), or empty
     // for the skin's own.

@@ -29,8 +29,8 @@ class CallbackHarness : public GameWindowFixture {
 public:
     // The page calls window.external.JsCallClient with these arguments.
     void Call(CGameDialog& d, const std::u16string& name, const Args& arguments) {
-        ASSERT_TRUE(d.m_callback->HasName(name));
-        d.m_callback->Invoke(platform::ScriptCaller{true, kStartUrl, false}, name, arguments);
+        ASSERT_TRUE(d.Callback()->HasName(name));
+        d.Callback()->Invoke(platform::ScriptCaller{true, kStartUrl, false}, name, arguments);
     }
 };
 
@@ -111,7 +111,7 @@ TEST_F(GameCallbackTest, ScriptCommands) {
         t.Start([&](CGameDialog& d) {
             const platform::DocumentId page = t.Browser()->LoadPage(kStartUrl);
             EXPECT_TRUE(t.Browser()->CallExternal(page, u"JsCallClient", c.arguments)) << c.what;
-            EXPECT_EQ(std::string(d.m_titleText), c.expect.title) << c.what;
+            EXPECT_EQ(std::string(d.GetTitleText()), c.expect.title) << c.what;
             EXPECT_EQ(d.FindButtonByType(ButtonType::Feedback)->GetLinkUrl(), c.expect.feedback) << c.what;
         });
         EXPECT_EQ(t.fake.ui.endedModals.size(), c.expect.ended ? 1u : 0u) << c.what;
@@ -160,9 +160,9 @@ TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
             int refusals = 0;
             f.Start([&](CGameDialog& d) {
                 f.AnswerRequests();
-                ASSERT_NE(d.m_gmChat, nullptr);
-                for (ClientCall* callback : {static_cast<ClientCall*>(d.m_callback.get()),
-                                             dynamic_cast<ClientCall*>(d.m_gmChat->GetCallback())}) {
+                ASSERT_NE(d.GmChat(), nullptr);
+                for (ClientCall* callback : {static_cast<ClientCall*>(d.Callback()),
+                                             dynamic_cast<ClientCall*>(d.GmChat()->GetCallback())}) {
                     ASSERT_NE(callback, nullptr);
                     callback->SetRefusalLog([&](const platform::ScriptCaller&, const std::u16string&) { ++refusals; });
                 }
@@ -172,7 +172,7 @@ TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
                 platform::DocumentId landed = platform::kNoDocument;
                 if (inChat) {
                     for (fake::FakeWindowState* w : f.fake.ui.windows) {
-                        if (w->kind == fake::WindowKind::WebView && w->parent == d.m_gmChat->GetWindow()) {
+                        if (w->kind == fake::WindowKind::WebView && w->parent == d.GmChat()->GetWindow()) {
                             browser = dynamic_cast<fake::FakeWebView*>(w);
                         }
                     }
@@ -193,12 +193,12 @@ TEST(GameCallbackCallers, OnlyTheGamesDocumentsDriveTheClient) {
                 }
                 // The names stay callable either way: a refusal is silent.
                 if (c.where == Where::Unnamed) {
-                    d.m_callback->Invoke(platform::ScriptCaller{}, u"JsCallClient", {Str(u"6"), Str(u"X")});
+                    d.Callback()->Invoke(platform::ScriptCaller{}, u"JsCallClient", {Str(u"6"), Str(u"X")});
                 } else {
                     EXPECT_TRUE(browser->CallExternal(document, u"JsCallClient", {Str(u"6"), Str(u"X")})) << c.what;
                 }
                 const bool acts = c.acts || anyOrigin;
-                EXPECT_EQ(std::string(d.m_titleText) == "Demo-X", acts) << c.what << (anyOrigin ? " (any origin)" : "");
+                EXPECT_EQ(std::string(d.GetTitleText()) == "Demo-X", acts) << c.what << (anyOrigin ? " (any origin)" : "");
                 EXPECT_EQ(refusals, acts ? 0 : 1) << c.what;
             }, skin);
         }
@@ -259,15 +259,15 @@ TEST_F(GameCallbackTest, WithoutAGameWindowCallsDoNothing) {
     Start([&](CGameDialog&) {});
     CGameDialog& d = *dialog;
     ASSERT_EQ(d.GetWindow(), nullptr);
-    GameDialogCallback& callback = *d.m_callback;
+    GameDialogCallback& callback = *d.Callback();
     EXPECT_TRUE(callback.InvokeId(100, {Str(u"1")}));
     EXPECT_FALSE(callback.InvokeId(101, {Str(u"GM")}));
     EXPECT_FALSE(callback.InvokeId(102, {}));
     EXPECT_FALSE(callback.InvokeId(103, {}));
     EXPECT_TRUE(callback.InvokeId(104, {}));
     EXPECT_FALSE(callback.AcceptsCaller(platform::ScriptCaller{true, kStartUrl, false}));
-    EXPECT_TRUE(d.m_gmChatHidden);
-    EXPECT_EQ(d.m_gmFlashTimer, 0);
+    EXPECT_TRUE(d.IsGmChatHidden());
+    EXPECT_EQ(d.GmFlashTimer(), 0);
     EXPECT_TRUE(fake.ui.endedModals.empty());
 }
 
@@ -281,9 +281,9 @@ TEST_F(GameCallbackTest, GmNameShowsTheButtonSizedToTheNameKeepingItsRightEdge) 
         const int rightEdge = -300 + kGmWidth;
 
         Call(d, u"getGsName", {Str(u"GM\u5C0F\u660E")});  // four UTF-16 units
-        EXPECT_FALSE(d.m_gmChatHidden);
+        EXPECT_FALSE(d.IsGmChatHidden());
         const std::string oem = "GM\xE5\xB0\x8F\xE6\x98\x8E";
-        EXPECT_EQ(d.m_gmChat->GetWindow()->GetText(), oem);
+        EXPECT_EQ(d.GmChat()->GetWindow()->GetText(), oem);
         EXPECT_EQ(button->text, oem);
         EXPECT_EQ(entry->width, 16 + 48);
         EXPECT_EQ(entry->x, rightEdge - 64);
@@ -295,33 +295,50 @@ TEST_F(GameCallbackTest, GmNameShowsTheButtonSizedToTheNameKeepingItsRightEdge) 
         EXPECT_EQ(entry->width, 16 + 24);
         EXPECT_EQ(entry->x, rightEdge - 40);
 
-        // Not a string, or too long: only the flag changes.
-        d.m_gmChatHidden = true;
+        // Not a string, or too long: the name stays.
         Call(d, u"getGsName", {ScriptValue::Number(3)});
         Call(d, u"getGsName", {});
         Call(d, u"getGsName", {Str(std::u16string(256, u'n'))});
-        EXPECT_FALSE(d.m_gmChatHidden);
         EXPECT_EQ(button->text, "Zo");
         EXPECT_EQ(entry->width, 16 + 24);
     });
 }
 
+// A call that names nobody usable still tells the window the page knows a GM.
+TEST_F(GameCallbackTest, GmCallsWithoutAUsableNameOnlyClearTheFlag) {
+    const std::vector<std::vector<ScriptValue>> calls = {
+        {ScriptValue::Number(3)}, {}, {Str(std::u16string(256, u'n'))}};
+    for (const auto& arguments : calls) {
+        CallbackHarness t;
+        t.Start([&](CGameDialog& d) {
+            ASSERT_TRUE(d.IsGmChatHidden());
+            t.Call(d, u"getGsName", arguments);
+            EXPECT_FALSE(d.IsGmChatHidden());
+            EXPECT_EQ(t.Button(ButtonType::GmChat)->text, "GM");
+        });
+    }
+}
+
+// The close button takes the GM chat window away first; a player who cancels
+// the question plays on without it.
 TEST_F(GameCallbackTest, GmNameWithoutTheGmChatWindowOnlyClearsTheFlag) {
+    fake.ui.answers.push_back(platform::MessageBoxAnswer::Cancel);
     Start([&](CGameDialog& d) {
-        d.m_gmChat.reset();
+        Button(ButtonType::Close)->Click();
+        ASSERT_EQ(d.GmChat(), nullptr);
         Call(d, u"getGsName", {Str(u"GM")});
-        EXPECT_FALSE(d.m_gmChatHidden);
+        EXPECT_FALSE(d.IsGmChatHidden());
         EXPECT_FALSE(Button(ButtonType::GmChat)->visible);
         Call(d, u"getNewMsg", {});
-        EXPECT_EQ(d.m_gmFlashTimer, 0);
+        EXPECT_EQ(d.GmFlashTimer(), 0);
     });
 }
 
 TEST_F(GameCallbackTest, NewMessageStartsTheFlashThroughTheGmChatWindow) {
     Start([&](CGameDialog& d) {
         Call(d, u"getNewMsg", {Str(u"ignored")});
-        EXPECT_NE(d.m_gmFlashTimer, 0);
-        EXPECT_TRUE(d.m_gmFlashLit);
+        EXPECT_NE(d.GmFlashTimer(), 0);
+        EXPECT_TRUE(d.IsGmFlashLit());
     });
     // The window's end stops the flash.
     EXPECT_TRUE(fake.ui.timers.empty());

@@ -54,8 +54,9 @@ TEST_F(GameFrameTest, HitTestTableAtItsBorders) {
         d.MaximizeToWorkArea();
         EXPECT_EQ(d.OnHitTest({0, 0}), kClient);
         EXPECT_EQ(d.OnHitTest({5, 5}), kClient);
+        d.RestoreNormalSize();
         d.EnterFullScreen();
-        d.m_maximized = false;
+        ASSERT_FALSE(d.IsMaximized());
         EXPECT_EQ(d.OnHitTest({0, 0}), kClient);
     });
 }

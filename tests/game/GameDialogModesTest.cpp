@@ -32,12 +32,12 @@ const Rect kWorkArea{0, 0, 1920, 1040};
 
 TEST_F(GameModesTest, OpensMaximisedToTheWorkArea) {
     Start([&](CGameDialog& d) {
-        EXPECT_TRUE(d.m_maximized);
+        EXPECT_TRUE(d.IsMaximized());
         EXPECT_EQ(Window()->rect, kWorkArea);
         EXPECT_TRUE(Window()->visible);
         EXPECT_TRUE(Visible(ButtonType::Restore));
         EXPECT_FALSE(Visible(ButtonType::Maximize));
-        EXPECT_FALSE(d.m_normalPlacementValid);
+        EXPECT_FALSE(d.HasNormalPlacement());
     });
 }
 
@@ -45,7 +45,7 @@ TEST_F(GameModesTest, FirstRestoreCentresTheMinimumSizeLaterOnesReturnToTheMoved
     Start([&](CGameDialog& d) {
         Button(ButtonType::Restore)->Click();
         EXPECT_EQ(Window()->rect, Rect::FromSize(410, 195, 1100, 650));
-        EXPECT_FALSE(d.m_maximized);
+        EXPECT_FALSE(d.IsMaximized());
         EXPECT_TRUE(Visible(ButtonType::Maximize));
         EXPECT_FALSE(Visible(ButtonType::Restore));
 
@@ -63,16 +63,16 @@ TEST_F(GameModesTest, RestoreAndMaximiseWithoutTheirButtonsStillChangeMode) {
     skin.buttons = {"type=5\r\nx=-28\r\ny=4\r\nimage=9\r\n"};
     Start([&](CGameDialog& d) {
         d.RestoreNormalSize();
-        EXPECT_FALSE(d.m_maximized);
+        EXPECT_FALSE(d.IsMaximized());
         d.MaximizeToWorkArea();
-        EXPECT_TRUE(d.m_maximized);
+        EXPECT_TRUE(d.IsMaximized());
     }, skin);
 }
 
 TEST_F(GameModesTest, FullScreenFromMaximisedAndBack) {
     Start([&](CGameDialog& d) {
         EXPECT_TRUE(Press(platform::Key::kF1 + 7));  // F8: the full-screen button's key
-        EXPECT_TRUE(d.m_fullScreen);
+        EXPECT_TRUE(d.IsFullScreen());
         EXPECT_EQ(Window()->rect, Rect::FromSize(0, 0, 1920, 1080));
         EXPECT_TRUE(Window()->visible);
         EXPECT_EQ(Browser()->rect, Rect::FromSize(0, 0, 1920, 1080));
@@ -82,8 +82,8 @@ TEST_F(GameModesTest, FullScreenFromMaximisedAndBack) {
         EXPECT_EQ(d.OnHitTest({5, 5}), platform::HitTest::kClient);
 
         EXPECT_TRUE(Press(platform::Key::kF1 + 7));
-        EXPECT_FALSE(d.m_fullScreen);
-        EXPECT_TRUE(d.m_maximized);
+        EXPECT_FALSE(d.IsFullScreen());
+        EXPECT_TRUE(d.IsMaximized());
         EXPECT_EQ(Window()->rect, kWorkArea);
         EXPECT_TRUE(Logo()->visible);
         EXPECT_TRUE(StartCheckBox()->visible);
@@ -168,10 +168,10 @@ TEST_F(GameModesTest, FullScreenFromRestoredReturnsToTheRestoredRectangle) {
     Start([&](CGameDialog& d) {
         d.RestoreNormalSize();
         Window()->SetRect(Rect::FromSize(30, 40, 1150, 700));
-        d.m_gmChatHidden = false;
+        d.AllowGmButton();
         d.ToggleFullScreen();
         d.ToggleFullScreen();
-        EXPECT_FALSE(d.m_maximized);
+        EXPECT_FALSE(d.IsMaximized());
         EXPECT_EQ(Window()->rect, Rect::FromSize(30, 40, 1150, 700));
         EXPECT_TRUE(Visible(ButtonType::GmChat));
     });
@@ -184,22 +184,22 @@ TEST_F(GameModesTest, DoubleClickOnTheTopBandSwitchesBetweenMaximisedAndRestored
         // Maximised: the band is client area; its double click reaches the
         // window's mouse pre-translation.
         EXPECT_TRUE(d.OnPreTranslateMouse(Mouse(MouseAction::DoubleClick, MouseButton::Left, {700, 10})));
-        EXPECT_FALSE(d.m_maximized);
+        EXPECT_FALSE(d.IsMaximized());
         // Restored: the band is caption.
         const Rect r = Window()->rect;
         // Restored, the band is caption: only its non-client double click counts.
         EXPECT_FALSE(d.OnPreTranslateMouse(
             Mouse(MouseAction::DoubleClick, MouseButton::Left, {r.left + 200, r.top + 10})));
-        EXPECT_FALSE(d.m_maximized);
+        EXPECT_FALSE(d.IsMaximized());
         d.OnNonClientDoubleClick(platform::HitTest::kCaption, {r.left + 200, r.top + 10});
-        EXPECT_TRUE(d.m_maximized);
+        EXPECT_TRUE(d.IsMaximized());
 
         // Not on a button, not below the band, not in the client in other modes.
         const Rect close = Button(ButtonType::Close)->rect;
         EXPECT_FALSE(d.OnPreTranslateMouse(
             Mouse(MouseAction::DoubleClick, MouseButton::Left, {close.left + 2, close.top + 2})));
         EXPECT_FALSE(d.OnPreTranslateMouse(Mouse(MouseAction::DoubleClick, MouseButton::Left, {700, H(2) + 5})));
-        EXPECT_TRUE(d.m_maximized);
+        EXPECT_TRUE(d.IsMaximized());
         d.RestoreNormalSize();
         d.LayoutChildren();
         const Rect restored = Window()->rect;
@@ -207,7 +207,7 @@ TEST_F(GameModesTest, DoubleClickOnTheTopBandSwitchesBetweenMaximisedAndRestored
         d.OnNonClientDoubleClick(platform::HitTest::kCaption,
                                  {restored.left + button.left + 1, restored.top + button.top + 1});
         d.OnNonClientDoubleClick(platform::HitTest::kLeft, {restored.left, restored.top + 100});
-        EXPECT_FALSE(d.m_maximized);
+        EXPECT_FALSE(d.IsMaximized());
     });
 }
 
@@ -302,7 +302,7 @@ TEST_F(GameModesTest, CloseAsksAndStartsANewInstanceOnlyOnOk) {
         ModesHarness t;
         t.fake.ui.answers.push_back(c.answer);
         t.Start([&](CGameDialog& d) {
-            ASSERT_NE(d.m_gmChat, nullptr);
+            ASSERT_NE(d.GmChat(), nullptr);
             c.close(t, d);
             ASSERT_EQ(t.fake.ui.messageBoxes.size(), 1u) << c.what;
             const auto& box = t.fake.ui.messageBoxes[0];
@@ -310,7 +310,7 @@ TEST_F(GameModesTest, CloseAsksAndStartsANewInstanceOnlyOnOk) {
             EXPECT_EQ(box.text, "Quit?") << c.what;
             EXPECT_EQ(box.flags, 0x3101u) << c.what;
             EXPECT_EQ(box.owner, t.Window()->id) << c.what;
-            EXPECT_EQ(d.m_gmChat != nullptr, c.gmChatKept) << c.what;
+            EXPECT_EQ(d.GmChat() != nullptr, c.gmChatKept) << c.what;
         });
         const bool ok = c.answer == platform::MessageBoxAnswer::Ok;
         EXPECT_EQ(t.fake.system.processes.size(), ok ? 1u : 0u) << c.what;

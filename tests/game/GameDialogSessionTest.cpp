@@ -40,8 +40,8 @@ TEST_F(GameSessionTest, ServerNumberComesFromTheSkeyParameter) {
             t.AnswerRequests();
             EXPECT_STREQ(d.ServiceSettings().skey, c.skey) << c.url;
             EXPECT_STREQ(t.config->GetGlobals().skey, "s1") << c.url;  // the skin is left as it was
-            EXPECT_STREQ(d.m_serverNumber, c.server) << c.url;
-            EXPECT_STREQ(d.m_titleText, c.title) << c.url;
+            EXPECT_STREQ(d.ServerNumber(), c.server) << c.url;
+            EXPECT_STREQ(d.GetTitleText(), c.title) << c.url;
             EXPECT_EQ(t.Window()->text, "Demo") << c.url;
         }, GameSkin(), c.url);
         ASSERT_FALSE(t.fake.http.requests.empty()) << c.url;
@@ -125,7 +125,7 @@ TEST_F(GameSessionTest, UserNameAnswers) {
         t.Make();
         t.RunWindow([&](CGameDialog& d) {
             t.AnswerRequests();
-            EXPECT_EQ(std::string(d.m_userName), c.expected) << c.what;
+            EXPECT_EQ(std::string(d.UserName()), c.expected) << c.what;
         });
         // The window opens whatever the service said.
         EXPECT_EQ(t.fake.ui.modalRuns.size(), 1u) << c.what;
@@ -147,12 +147,12 @@ TEST_F(GameSessionTest, TheUserNameShowsWhenItArrives) {
         };
         EXPECT_TRUE(Window()->visible);
         EXPECT_EQ(Browser()->navigations.size(), 2u);
-        EXPECT_STREQ(d.m_userName, "");
+        EXPECT_STREQ(d.UserName(), "");
         EXPECT_FALSE(paintsName());
         const int invalidations = Window()->invalidations;
 
         AnswerRequests();
-        EXPECT_STREQ(d.m_userName, "Ann");
+        EXPECT_STREQ(d.UserName(), "Ann");
         EXPECT_GT(Window()->invalidations, invalidations);
         EXPECT_TRUE(paintsName());
     });
@@ -179,7 +179,7 @@ TEST_F(GameSessionTest, AUserNameForAWindowThatHasGoneIsDropped) {
         // Neither the name nor the chat address is asked for any more.
         EXPECT_TRUE(t.fake.http.requests.empty()) << c.what;
         if (t.dialog) {
-            EXPECT_STREQ(t.dialog->m_userName, "") << c.what;
+            EXPECT_STREQ(t.dialog->UserName(), "") << c.what;
         }
     }
 }
@@ -233,7 +233,7 @@ TEST_F(GameSessionTest, AFailedGamePageShowsTheRetryPageUntilTheGameLoads) {
         EXPECT_EQ(browser->pageHeight, 1040 - H(2));
         browser->LoadPage("about:blank");
         EXPECT_TRUE(Button(ButtonType::Refresh)->enabled);  // a switch that failed has ended
-        EXPECT_FALSE(d.m_page.GetScriptDispatch());
+        EXPECT_FALSE(d.Page().GetScriptDispatch());
 
         // The page's retry loads the game's address again, and the game comes.
         const std::size_t navigations = browser->navigations.size();
@@ -242,7 +242,7 @@ TEST_F(GameSessionTest, AFailedGamePageShowsTheRetryPageUntilTheGameLoads) {
         EXPECT_EQ(browser->navigations.back(), kStartUrl);
         const platform::DocumentId game = browser->LoadPage(kStartUrl);
         browser->DefineFunction(game, "isReady");
-        EXPECT_TRUE(d.m_page.CallScript("isReady", nullptr, nullptr));
+        EXPECT_TRUE(d.Page().CallScript("isReady", nullptr, nullptr));
         EXPECT_TRUE(Button(ButtonType::Refresh)->enabled);
     }, skin);
 }
@@ -254,7 +254,7 @@ TEST_F(GameSessionTest, TheLastGameDocumentToCompleteTakesThePageCalls) {
         const platform::DocumentId frame = browser->LoadFrame("http://res.velmoraquillon.com/frame.html");
         browser->LoadFrame("http://ads.example.org/banner.html");
         for (platform::DocumentId doc : {top, frame}) browser->DefineFunction(doc, "isReady");
-        EXPECT_TRUE(d.m_page.CallScript("isReady", nullptr, nullptr));
+        EXPECT_TRUE(d.Page().CallScript("isReady", nullptr, nullptr));
         ASSERT_EQ(browser->calls.size(), 1u);
         EXPECT_EQ(browser->calls[0].document, frame);
     });
@@ -275,14 +275,14 @@ TEST_F(GameSessionTest, GameDomainIsMatchedOnTheHostOnly) {
             browser->DefineFunction(page, "isReady");
             EXPECT_FALSE(browser->redraw) << url;
             EXPECT_EQ(browser->pageWidth, 0) << url;
-            EXPECT_FALSE(d.m_page.CallScript("isReady", nullptr, nullptr)) << url;
+            EXPECT_FALSE(d.Page().CallScript("isReady", nullptr, nullptr)) << url;
         });
     }
     Start([&](CGameDialog& d) {
         fake::FakeWebView* browser = Browser();
         browser->DefineFunction(browser->LoadPage("http://S1.VelmoraQuillon.COM./play"), "isReady");
         EXPECT_TRUE(browser->redraw);
-        EXPECT_TRUE(d.m_page.CallScript("isReady", nullptr, nullptr));
+        EXPECT_TRUE(d.Page().CallScript("isReady", nullptr, nullptr));
     });
 }
 
@@ -293,7 +293,7 @@ TEST_F(GameSessionTest, LocalNetworkPagesAttachTheTopDocument) {
         browser->DefineFunction(top, "isReady");
         EXPECT_TRUE(browser->redraw);
         EXPECT_EQ(browser->pageWidth, 0);
-        EXPECT_TRUE(d.m_page.CallScript("isReady", nullptr, nullptr));
+        EXPECT_TRUE(d.Page().CallScript("isReady", nullptr, nullptr));
     }, GameSkin(), "http://192.168.1.20/game?skey=3&a=1");
 }
 
@@ -329,9 +329,9 @@ TEST_F(GameSessionTest, MissingPicturesStopTheSetUpButTheWindowStillRuns) {
         t.Make();
         t.RunWindow([&](CGameDialog& d) {
             EXPECT_EQ(t.reporter.messages, std::vector<std::string>{"读取图片失败"}) << c.what;
-            EXPECT_EQ(d.m_browser != nullptr, c.browser) << c.what;
+            EXPECT_EQ(d.GetBrowser() != nullptr, c.browser) << c.what;
             EXPECT_FALSE(d.IsLayoutReady()) << c.what;
-            EXPECT_EQ(d.m_gmChat, nullptr) << c.what;
+            EXPECT_EQ(d.GmChat(), nullptr) << c.what;
             EXPECT_TRUE(t.Window()->visible) << c.what;
             EXPECT_EQ(t.Window()->rect, Rect::FromSize(0, 0, 1920, 1040)) << c.what;
             // Nothing was applied to the start with the system.
@@ -434,11 +434,11 @@ TEST_F(GameSessionTest, TheCheckBoxRecordsTheChoiceForTheNextStart) {
 
 TEST_F(GameSessionTest, TheGmChatWindowIsMadeHiddenAtTheEndOfTheSetUp) {
     Start([&](CGameDialog& d) {
-        ASSERT_NE(d.m_gmChat, nullptr);
-        platform::TopWindow* chat = d.m_gmChat->GetWindow();
+        ASSERT_NE(d.GmChat(), nullptr);
+        platform::TopWindow* chat = d.GmChat()->GetWindow();
         ASSERT_NE(chat, nullptr);
         EXPECT_FALSE(chat->IsVisible());
-        EXPECT_TRUE(d.m_gmChatHidden);
+        EXPECT_TRUE(d.IsGmChatHidden());
     });
 }
 
@@ -478,10 +478,10 @@ TEST_F(GameSessionTest, TypicalRoadFromSetUpToAConfirmedClose) {
 
         EXPECT_TRUE(browser->CallExternal(page, u"JsCallClient",
                                           {platform::ScriptValue::String(u"6"), platform::ScriptValue::String(u"S1")}));
-        EXPECT_STREQ(d.m_titleText, "Demo-S1");
+        EXPECT_STREQ(d.GetTitleText(), "Demo-S1");
 
         Button(ButtonType::Close)->Click();
-        EXPECT_EQ(d.m_gmChat, nullptr);
+        EXPECT_EQ(d.GmChat(), nullptr);
     });
     ASSERT_EQ(fake.ui.messageBoxes.size(), 1u);
     EXPECT_EQ(fake.ui.messageBoxes[0].caption, "Demo");

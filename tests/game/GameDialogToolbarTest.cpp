@@ -63,8 +63,8 @@ TEST_F(GameToolbarTest, ButtonsComeFromTheRecordsThatNameAPicture) {
         EXPECT_TRUE(Button(ButtonType::Link)->visible);
         EXPECT_FALSE(Button(ButtonType::ServerList)->visible);
         EXPECT_FALSE(Button(ButtonType::GmChat)->visible);
-        EXPECT_EQ(d.m_serverListX, 404);
-        EXPECT_EQ(d.m_serverListY, 4);
+        EXPECT_EQ(d.ServerListX(), 404);
+        EXPECT_EQ(d.ServerListY(), 4);
         EXPECT_EQ(StartCheckBox(), nullptr);
 
         // Normal, pressed and hover images in stacked order; 1:1 except the GM button.
@@ -109,14 +109,14 @@ TEST_F(GameToolbarTest, ShortcutBindingPrecedence) {
         t.Start([&](CGameDialog& d) {
             for (const int n : c.fullScreenKeys) {
                 EXPECT_TRUE(t.Press(F(n))) << c.what << " F" << n;
-                EXPECT_TRUE(d.m_fullScreen) << c.what << " F" << n;
+                EXPECT_TRUE(d.IsFullScreen()) << c.what << " F" << n;
                 t.Press(F(n));
-                EXPECT_FALSE(d.m_fullScreen) << c.what << " F" << n;
+                EXPECT_FALSE(d.IsFullScreen()) << c.what << " F" << n;
             }
             for (const int n : c.idleKeys) {
                 EXPECT_TRUE(t.Press(F(n))) << c.what << " F" << n;
-                EXPECT_FALSE(d.m_fullScreen) << c.what << " F" << n;
-                EXPECT_TRUE(d.m_maximized) << c.what << " F" << n;
+                EXPECT_FALSE(d.IsFullScreen()) << c.what << " F" << n;
+                EXPECT_TRUE(d.IsMaximized()) << c.what << " F" << n;
                 EXPECT_TRUE(t.Window()->visible) << c.what << " F" << n;
             }
         }, skin);
@@ -128,8 +128,8 @@ TEST_F(GameToolbarTest, ShortcutBindingPrecedence) {
     skin.buttons = {button(11, 6), button(10, 6)};
     t.Start([&](CGameDialog& d) {
         t.Press(F(6));
-        EXPECT_FALSE(d.m_fullScreen);
-        EXPECT_FALSE(d.m_maximized);
+        EXPECT_FALSE(d.IsFullScreen());
+        EXPECT_FALSE(d.IsMaximized());
     }, skin);
 }
 
@@ -149,10 +149,10 @@ TEST_F(GameToolbarTest, MenuBindingsCloseAndCleanTheCache) {
 
 TEST_F(GameToolbarTest, EnterAndEscapeGoOnToThePageAndNeverClose) {
     Start([&](CGameDialog& d) {
-        ASSERT_NE(d.m_gmChat, nullptr);
-        d.m_gmChat->m_enterPressed = true;
+        ASSERT_NE(d.GmChat(), nullptr);
+        d.GmChat()->m_enterPressed = true;
         EXPECT_FALSE(Press(platform::Key::kReturn));
-        EXPECT_FALSE(d.m_gmChat->m_enterPressed);
+        EXPECT_FALSE(d.GmChat()->m_enterPressed);
         EXPECT_FALSE(Press(platform::Key::kReturn));
         EXPECT_FALSE(Press(platform::Key::kEscape));
         EXPECT_FALSE(Press('A'));
@@ -218,7 +218,7 @@ TEST_F(GameToolbarTest, GmButtonFlashesUntilTheGmChatWindowIsOpened) {
         const std::uint32_t normal = StateOrigin(kGmPicX, kGmPicY, 20, 1, 0);
         const std::uint32_t over = StateOrigin(kGmPicX, kGmPicY, 20, 1, 2);
         d.StartGmFlash();
-        const int timer = d.m_gmFlashTimer;
+        const int timer = d.GmFlashTimer();
         ASSERT_NE(timer, 0);
         EXPECT_EQ(fake.ui.timers.at(timer).intervalMs, 500);
         EXPECT_FALSE(Button(ButtonType::GmChat)->visible);
@@ -244,10 +244,10 @@ TEST_F(GameToolbarTest, GmButtonFlashesUntilTheGmChatWindowIsOpened) {
         EXPECT_EQ(fake.ui.timers.size(), 1u);
 
         Button(ButtonType::GmChat)->Click();
-        EXPECT_EQ(d.m_gmFlashTimer, 0);
+        EXPECT_EQ(d.GmFlashTimer(), 0);
         EXPECT_TRUE(fake.ui.timers.empty());
         EXPECT_EQ(RestingImage(ButtonType::GmChat), std::make_pair(normal, std::string("mode 1")));
-        fake::FakeTopWindow* chat = dynamic_cast<fake::FakeTopWindow*>(d.m_gmChat->GetWindow());
+        fake::FakeTopWindow* chat = dynamic_cast<fake::FakeTopWindow*>(d.GmChat()->GetWindow());
         ASSERT_NE(chat, nullptr);
         EXPECT_TRUE(chat->visible);
         EXPECT_EQ(chat->opacity, 255);
@@ -262,10 +262,10 @@ TEST_F(GameToolbarTest, FlashWithoutAGmButtonDoesNothing) {
     skin.buttons = {"type=5\r\nx=-28\r\ny=4\r\nimage=9\r\n"};
     Start([&](CGameDialog& d) {
         d.StartGmFlash();
-        fake.ui.TickTimer(d.m_gmFlashTimer);
-        EXPECT_TRUE(d.m_gmFlashLit);
+        fake.ui.TickTimer(d.GmFlashTimer());
+        EXPECT_TRUE(d.IsGmFlashLit());
         d.ShowGmChat();
-        EXPECT_EQ(d.m_gmFlashTimer, 0);
+        EXPECT_EQ(d.GmFlashTimer(), 0);
     }, skin);
     EXPECT_EQ(fake.ui.stoppedTimers, 1);
 }
@@ -276,9 +276,9 @@ TEST_F(GameToolbarTest, ServerListButtonTogglesThePanelBesideIt) {
         d.ToggleFullScreen();
         d.ToggleFullScreen();
         Button(ButtonType::ServerList)->Click();
-        ASSERT_NE(d.m_serverPanel, nullptr);
-        platform::CustomView* panel = d.m_serverPanel->GetWindow();
-        const platform::Size size = d.m_serverPanel->PanelSize();
+        ASSERT_NE(d.ServerPanel(), nullptr);
+        platform::CustomView* panel = d.ServerPanel()->GetWindow();
+        const platform::Size size = d.ServerPanel()->PanelSize();
         EXPECT_EQ(panel->GetRect(), Rect::FromSize(404 + 21 - size.width, 32, size.width, size.height));
         EXPECT_TRUE(panel->IsVisible());
         EXPECT_EQ(fake.ui.focused, Window()->id);
@@ -286,7 +286,7 @@ TEST_F(GameToolbarTest, ServerListButtonTogglesThePanelBesideIt) {
         EXPECT_FALSE(panel->IsVisible());
         Button(ButtonType::ServerList)->Click();
         EXPECT_TRUE(panel->IsVisible());
-        EXPECT_EQ(d.m_serverPanel->GetWindow(), panel);
+        EXPECT_EQ(d.ServerPanel()->GetWindow(), panel);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "browser/WebBrowserEx.h"
 #include "fake/FakePlatform.h"
 #include "game/GameDialog.h"
+#include "game/GmChatWnd.h"
 #include "game/PlatformService.h"
 #include "skin/SkinConfig.h"
 #include "support/TestFiles.h"
@@ -165,6 +166,9 @@ public:
         dialog->RunModal();
     }
 
+    // A chat window of the test's own in place of the set-up's.
+    void SetGmChat(std::unique_ptr<CGmChatWnd> chat) { dialog->m_gmChat = std::move(chat); }
+
     // The same, for fixtures not mixed with ::testing::Test (whose Run hides it).
     void Run(std::function<void(CGameDialog&)> steps = nullptr) { RunWindow(std::move(steps)); }
 
@@ -178,7 +182,7 @@ public:
 
     fake::FakeTopWindow* Window() const { return dynamic_cast<fake::FakeTopWindow*>(dialog->GetWindow()); }
     fake::FakeWebView* Browser() const {
-        return dialog->m_browser ? dynamic_cast<fake::FakeWebView*>(dialog->m_browser->GetWindow()) : nullptr;
+        return dialog->GetBrowser() ? dynamic_cast<fake::FakeWebView*>(dialog->GetBrowser()->GetWindow()) : nullptr;
     }
     fake::FakeCustomView* Button(ButtonType type) const {
         CxSkinButton* button = dialog->FindButtonByType(type);

@@ -49,19 +49,19 @@ public:
         Make();
         auto external = std::make_unique<RecordingExternal>();
         m_external = external.get();
-        dialog->m_gmChat = std::make_unique<CGmChatWnd>(*dialog, std::move(external));
-        EXPECT_TRUE(dialog->m_gmChat->Create(fake.ui.workArea));
+        SetGmChat(std::make_unique<CGmChatWnd>(*dialog, std::move(external)));
+        EXPECT_TRUE(dialog->GmChat()->Create(fake.ui.workArea));
         if (answered) AnswerRequests();
-        return *dialog->m_gmChat;
+        return *dialog->GmChat();
     }
 
     fake::FakeTopWindow* ChatWindow() const {
-        return dynamic_cast<fake::FakeTopWindow*>(dialog->m_gmChat->GetWindow());
+        return dynamic_cast<fake::FakeTopWindow*>(dialog->GmChat()->GetWindow());
     }
     template <class T>
     T* ChatChild(fake::WindowKind kind) const {
         for (fake::FakeWindowState* w : fake.ui.windows) {
-            if (w->kind == kind && w->parent == dialog->m_gmChat->GetWindow()) return dynamic_cast<T*>(w);
+            if (w->kind == kind && w->parent == dialog->GmChat()->GetWindow()) return dynamic_cast<T*>(w);
         }
         return nullptr;
     }
@@ -110,7 +110,7 @@ TEST_F(GmChatTest, IsAHiddenOpaquePopupCentredOnTheWorkArea) {
 
 TEST_F(GmChatTest, PaintsTheBackgroundFrameAndName) {
     MakeChat();
-    dialog->m_gmChat->ShowGmName("GM Lin");
+    dialog->GmChat()->ShowGmName("GM Lin");
     EXPECT_EQ(ChatWindow()->text, "GM Lin");
     EXPECT_GT(ChatWindow()->invalidations, 0);
 
@@ -238,7 +238,7 @@ TEST_F(GmChatTest, OnlyACloseButtonOfTypeFiveHidesTheWindow) {
         fixture.CloseButton()->Click();
         EXPECT_EQ(fixture.ChatWindow()->visible, type != 5) << type;
         // Hidden, not gone: the page stays loaded.
-        EXPECT_NE(fixture.dialog->m_gmChat, nullptr);
+        EXPECT_NE(fixture.dialog->GmChat(), nullptr);
     }
 }
 
@@ -251,8 +251,8 @@ TEST_F(GmChatTest, WithoutItsPicturesTheWindowStaysEmpty) {
         if (!styleMissing) skin.buttons.front() = "type=5\r\nx=-28\r\ny=4\r\nimage=0\r\n";
         ASSERT_TRUE(styleMissing ? fixture.Install(skin, {{"config/logo.png", LogoPng()}}) : fixture.Install(skin));
         fixture.Make();
-        fixture.dialog->m_gmChat = std::make_unique<CGmChatWnd>(*fixture.dialog, nullptr);
-        EXPECT_TRUE(fixture.dialog->m_gmChat->Create(fixture.fake.ui.workArea));
+        fixture.SetGmChat(std::make_unique<CGmChatWnd>(*fixture.dialog, nullptr));
+        EXPECT_TRUE(fixture.dialog->GmChat()->Create(fixture.fake.ui.workArea));
         EXPECT_NE(fixture.ChatWindow(), nullptr);
         EXPECT_EQ(fixture.CloseButton(), nullptr);
         EXPECT_EQ(fixture.ChatBrowser(), nullptr);
@@ -273,7 +273,7 @@ TEST(GmChatInGameWindow, FunctionKeysInTheChatReachTheGameWindow) {
     f.Start([&](CGameDialog& d) {
         fake::FakeWebView* chat = nullptr;
         for (fake::FakeWindowState* w : f.fake.ui.windows) {
-            if (w->kind == fake::WindowKind::WebView && w->parent == d.m_gmChat->GetWindow()) {
+            if (w->kind == fake::WindowKind::WebView && w->parent == d.GmChat()->GetWindow()) {
                 chat = dynamic_cast<fake::FakeWebView*>(w);
             }
         }
@@ -289,8 +289,8 @@ TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
     GameWindowFixture f;
     f.fake.http.answers[ChatAddress("s12")].body = std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
     f.Start([&](CGameDialog& d) {
-        ASSERT_NE(d.m_gmChat, nullptr);
-        auto* window = dynamic_cast<fake::FakeTopWindow*>(d.m_gmChat->GetWindow());
+        ASSERT_NE(d.GmChat(), nullptr);
+        auto* window = dynamic_cast<fake::FakeTopWindow*>(d.GmChat()->GetWindow());
         EXPECT_FALSE(window->visible);
         fake::FakeWebView* browser = nullptr;
         for (fake::FakeWindowState* w : f.fake.ui.windows) {
@@ -305,9 +305,9 @@ TEST(GmChatInGameWindow, IsMadeAtSetUpAndAnswersTheChatPage) {
 
         EXPECT_TRUE(browser->CallExternal(page, u"getGsName", {platform::ScriptValue::String(u"GM Lin")}));
         EXPECT_EQ(window->text, "GM Lin");
-        EXPECT_FALSE(d.m_gmChatHidden);
+        EXPECT_FALSE(d.IsGmChatHidden());
         EXPECT_TRUE(browser->CallExternal(page, u"getNewMsg", {}));
-        EXPECT_NE(d.m_gmFlashTimer, 0);
+        EXPECT_NE(d.GmFlashTimer(), 0);
 
         d.ShowGmChat();
         EXPECT_TRUE(window->visible);
@@ -327,12 +327,14 @@ TEST(GmChatInGameWindow, AnAddressArrivingAfterTheWindowWentIsDropped) {
     GameWindowFixture f;
     f.fake.http.answers[ChatAddress("s12")].body = std::string("{\"data\":{\"gsurl\":\"") + kChatPage + "\"}}";
     f.AnswerUserName(R"({"errno":"0","data":{"user_name":"Ann"}})");
+    f.fake.ui.answers.push_back(platform::MessageBoxAnswer::Cancel);
     f.Start([&](CGameDialog& d) {
-        ASSERT_NE(d.m_gmChat, nullptr);
-        d.m_gmChat.reset();
+        ASSERT_NE(d.GmChat(), nullptr);
+        f.Button(ButtonType::Close)->Click();
+        ASSERT_EQ(d.GmChat(), nullptr);
         f.AnswerRequests();
-        EXPECT_EQ(d.m_gmChat, nullptr);
-        EXPECT_STREQ(d.m_userName, "Ann");
+        EXPECT_EQ(d.GmChat(), nullptr);
+        EXPECT_STREQ(d.UserName(), "Ann");
         for (fake::FakeWindowState* w : f.fake.ui.windows) {
             if (auto* view = dynamic_cast<fake::FakeWebView*>(w)) {
                 EXPECT_EQ(std::count(view->navigations.begin(), view->navigations.end(), kChatPage), 0);

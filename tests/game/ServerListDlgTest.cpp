@@ -59,7 +59,7 @@ public:
     CSERVERLISTDLG& OpenPanel(CGameDialog& d) {
         d.ToggleServerList();
         AnswerRequests();
-        return *d.m_serverPanel;
+        return *d.ServerPanel();
     }
 
     template <class T>
@@ -277,8 +277,8 @@ TEST_F(ServerPanelTest, TheButtonShowsOnceTheListHasAServer) {
         if (!c.answer.empty()) h.AnswerServers(c.answer, 200, c.startUrl == kStartUrl ? "s12" : "s1");
         h.Start(
             [&](CGameDialog& d) {
-                ASSERT_NE(d.m_serverPanel, nullptr) << c.what;
-                EXPECT_FALSE(d.m_serverPanel->GetWindow()->IsVisible()) << c.what;
+                ASSERT_NE(d.ServerPanel(), nullptr) << c.what;
+                EXPECT_FALSE(d.ServerPanel()->GetWindow()->IsVisible()) << c.what;
                 EXPECT_FALSE(h.Button(ButtonType::ServerList)->visible) << c.what;
                 h.AnswerRequests();
                 EXPECT_EQ(h.Button(ButtonType::ServerList)->visible, c.shown) << c.what;
@@ -288,9 +288,9 @@ TEST_F(ServerPanelTest, TheButtonShowsOnceTheListHasAServer) {
                 d.ToggleFullScreen();
                 EXPECT_EQ(h.Button(ButtonType::ServerList)->visible, c.shown) << c.what;
                 d.ToggleServerList();
-                EXPECT_TRUE(d.m_serverPanel->GetWindow()->IsVisible()) << c.what;
+                EXPECT_TRUE(d.ServerPanel()->GetWindow()->IsVisible()) << c.what;
                 d.ToggleServerList();
-                EXPECT_FALSE(d.m_serverPanel->GetWindow()->IsVisible()) << c.what;
+                EXPECT_FALSE(d.ServerPanel()->GetWindow()->IsVisible()) << c.what;
             },
             GameSkin(), c.startUrl);
     }
@@ -345,7 +345,7 @@ TEST_F(ServerPanelTest, SwitchReloadsTheGameOnTheChosenServerOnce) {
 
         Choose("S7");
         SwitchButton()->Click();
-        EXPECT_STREQ(d.m_startUrl, GameUrl(7).c_str());
+        EXPECT_STREQ(d.StartUrl(), GameUrl(7).c_str());
         ASSERT_EQ(Browser()->navigations.size(), loads + 1);
         EXPECT_EQ(Browser()->navigations.back(), GameUrl(7));
         EXPECT_FALSE(Browser()->redraw);
@@ -357,7 +357,7 @@ TEST_F(ServerPanelTest, SwitchReloadsTheGameOnTheChosenServerOnce) {
         Choose("S3");
         SwitchButton()->Click();
         EXPECT_EQ(Browser()->navigations.size(), loads + 1);
-        EXPECT_STREQ(d.m_startUrl, GameUrl(7).c_str());
+        EXPECT_STREQ(d.StartUrl(), GameUrl(7).c_str());
 
         // Once the game page has loaded, switching works again.
         Browser()->LoadPage(GameUrl(7));
@@ -421,11 +421,11 @@ TEST_F(ServerPanelTest, TitleTakesTheServerAfterTheLastHyphen) {
         h.Start(
             [&](CGameDialog& d) {
                 h.OpenPanel(d);
-                EXPECT_STREQ(d.m_titleText, (std::string(c.title) + "12服").c_str());
+                EXPECT_STREQ(d.GetTitleText(), (std::string(c.title) + "12服").c_str());
                 h.Choose("S7");
                 const int before = h.Window()->invalidations;
                 h.SwitchButton()->Click();
-                EXPECT_STREQ(d.m_titleText, c.expected) << c.title;
+                EXPECT_STREQ(d.GetTitleText(), c.expected) << c.title;
                 EXPECT_EQ(h.Window()->invalidations > before, c.redrawnAtOnce) << c.title;
             },
             skin);

@@ -285,7 +285,7 @@ private:
 // What MSHTML does when a document completes: asks the UI handler installed on
 // it for window.external.
 void ProbeGameWindow(CGameDialog& dialog, Report& report) {
-    GameDialogCallback callback([&dialog] { return &dialog; });
+    GameDialogCallback callback(dialog);
     CWebUIController controller;
     controller.SetExternal(&callback);
     // The document the object is handed to: the game's page unless a check
