@@ -78,7 +78,7 @@ bool CGameDialog::HasShortcut(int slot) const {
 // ---- Painting ----
 
 void CGameDialog::OnPaint(platform::Canvas& canvas) {
-    if (!m_window || m_window->IsMinimized() || m_fullScreen) return;
+    if (!m_window || m_window->IsMinimized() || m_mode.fullScreen) return;
     const Rect client = m_window->GetClientRect();
     PaintFrame(canvas, client.Width(), client.Height());
     PaintTitle(canvas);
@@ -86,7 +86,7 @@ void CGameDialog::OnPaint(platform::Canvas& canvas) {
         // The name ends where the server-list button's configured x is, on the
         // title's line, whether that button is shown or not.
         const GlobalSettings& globals = m_skin.GetGlobals();
-        const Rect box{m_serverListX - 100, globals.titley, m_serverListX, globals.titley + globals.titleHeight};
+        const Rect box{m_toolbar.serverListX - 100, globals.titley, m_toolbar.serverListX, globals.titley + globals.titleHeight};
         canvas.DrawText(m_userName, box, m_titleColor, platform::TextFormat::kRight | platform::TextFormat::kVCenter);
     }
 }
@@ -98,7 +98,7 @@ void CGameDialog::PaintFrame(platform::Canvas& canvas, int width, int height) {
     };
     const auto w = [this](int n) { return EdgeWidth(n); };
     const auto h = [this](int n) { return EdgeHeight(n); };
-    if (m_maximized) {
+    if (m_mode.maximized) {
         draw(2, {0, 0, width, h(2)});
         return;
     }
@@ -113,7 +113,7 @@ void CGameDialog::PaintFrame(platform::Canvas& canvas, int width, int height) {
 }
 
 void CGameDialog::PaintTitle(platform::Canvas& canvas) {
-    if (m_fullScreen) return;
+    if (m_mode.fullScreen) return;
     // The fill wipes a longer title drawn before.
     canvas.FillRect(m_titleRect, kTitleBackground);
     canvas.DrawText(m_titleText, m_titleRect, m_titleColor, platform::TextFormat::kVCenter);
@@ -128,7 +128,7 @@ void CGameDialog::SetTitleSuffix(const std::string& text) {
 }
 
 void CGameDialog::LayOutAgain() {
-    if (m_normalPlacementValid) LayoutChildren();
+    if (m_mode.normalPlacementValid) LayoutChildren();
 }
 
 void CGameDialog::SwitchServer(const std::string& address) {
@@ -138,14 +138,14 @@ void CGameDialog::SwitchServer(const std::string& address) {
 }
 
 void CGameDialog::DrawTitle() {
-    if (m_fullScreen || !m_window) return;
+    if (m_mode.fullScreen || !m_window) return;
     m_window->Invalidate();
 }
 
 // ---- Frame behaviour ----
 
 int CGameDialog::OnHitTest(platform::Point p) {
-    if (m_fullScreen || m_maximized || !m_window) return platform::HitTest::kClient;
+    if (m_mode.fullScreen || m_mode.maximized || !m_window) return platform::HitTest::kClient;
     const Rect r = m_window->GetRect();
     if (p.x <= r.left + EdgeWidth(1) && p.y <= r.top + EdgeHeight(1)) return platform::HitTest::kTopLeft;
     if (p.x >= r.right - EdgeWidth(3) && p.y <= r.top + EdgeHeight(3)) return platform::HitTest::kTopRight;
@@ -185,7 +185,7 @@ void CGameDialog::OnSizing(Rect& rect) {
 
 void CGameDialog::OnResized(platform::Size) {
     if (!m_layoutReady) return;
-    if (!m_fullScreen) LayoutChildren();
+    if (!m_mode.fullScreen) LayoutChildren();
     if (m_browser && m_browser->GetWindow()) m_browser->GetWindow()->Invalidate();
 }
 
@@ -216,18 +216,18 @@ platform::Window* CGameDialog::OwnWindow(platform::WindowId id) const {
 // The whole screen in full screen; otherwise inside the frame, whose sides
 // fall away when maximised.
 Rect CGameDialog::PageArea() const {
-    if (m_fullScreen) return Rect::FromSize(0, 0, m_fullScreenRect.Width(), m_fullScreenRect.Height());
+    if (m_mode.fullScreen) return Rect::FromSize(0, 0, m_mode.fullScreenRect.Width(), m_mode.fullScreenRect.Height());
     const Rect window = m_window ? m_window->GetRect() : Rect{};
     const int width = window.Width();
     const int height = window.Height();
-    if (m_maximized) return Rect::FromSize(0, EdgeHeight(2), width, height - EdgeHeight(2));
+    if (m_mode.maximized) return Rect::FromSize(0, EdgeHeight(2), width, height - EdgeHeight(2));
     return Rect::FromSize(EdgeWidth(4), EdgeHeight(2), width - EdgeWidth(4) - EdgeWidth(5),
                           height - EdgeHeight(2) - EdgeHeight(7));
 }
 
 void CGameDialog::LayoutChildren() {
     if (!m_window) return;
-    if (m_fullScreen) {
+    if (m_mode.fullScreen) {
         // The toolbar is hidden; what script changed in it shows when full
         // screen ends, which lays everything out again.
         if (m_browser && m_browser->GetWindow()) m_browser->GetWindow()->SetRect(PageArea());
@@ -242,11 +242,11 @@ void CGameDialog::LayoutChildren() {
         int x = 0;
         if (entry->Is(ButtonType::ServerList)) {
             // Anchored to the left edge.
-            x = m_maximized ? entry->x : platform::ClampedSum(entry->x, EdgeWidth(4));
+            x = m_mode.maximized ? entry->x : platform::ClampedSum(entry->x, EdgeWidth(4));
         } else {
             // A negative x counts from the right edge, inside the frame when shown.
             x = platform::ClampedSum(width, entry->x);
-            if (!m_maximized) x = platform::ClampedSum(x, -EdgeWidth(5));
+            if (!m_mode.maximized) x = platform::ClampedSum(x, -EdgeWidth(5));
         }
         const int y = entry->y;
         view->SetRect(Rect::FromSize(x, y, entry->width, entry->height));

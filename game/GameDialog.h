@@ -12,6 +12,8 @@
 #include "browser/WebBrowserEvents.h"
 #include "browser/WebPage.h"
 #include "game/ServiceRequest.h"
+#include "game/ToolbarState.h"
+#include "game/WindowModeState.h"
 #include "platform/Platform.h"
 #include "skin/SkinConfig.h"
 
@@ -129,7 +131,7 @@ public:
     void AskClearUrlCache();
     // What the script object asks of the window.
     // The page called "getGsName": the GM chat button may show from now on.
-    void AllowGmButton() { m_gmChatHidden = false; }
+    void AllowGmButton() { m_toolbar.gmChatHidden = false; }
     // The chat page reported a new message ("getNewMsg").
     void GmMessageArrived();
     // The page asks for a new layout ("Ri360Ziva"); nothing before the window is placed.
@@ -159,7 +161,7 @@ public:
     int EdgeWidth(int n) const { return m_edgeWidths[Slot(n)]; }
     int EdgeHeight(int n) const { return m_edgeHeights[Slot(n)]; }
     platform::Size MinTrackSize() const { return {m_minTrackWidth, m_minTrackHeight}; }
-    const platform::Placement& NormalPlacement() const { return m_normalPlacement; }
+    const platform::Placement& NormalPlacement() const { return m_mode.normalPlacement; }
     bool IsLayoutReady() const { return m_layoutReady; }
     bool HasShortcut(int slot) const;
     const std::vector<std::unique_ptr<CxSkinButton>>& Buttons() const { return m_buttons; }
@@ -172,14 +174,14 @@ public:
     GameDialogCallback* Callback() const { return m_callback.get(); }
     CGmChatWnd* GmChat() const { return m_gmChat.get(); }
     CSERVERLISTDLG* ServerPanel() const { return m_serverPanel.get(); }
-    bool IsGmChatHidden() const { return m_gmChatHidden; }
-    bool IsFullScreen() const { return m_fullScreen; }
-    bool IsMaximized() const { return m_maximized; }
-    bool HasNormalPlacement() const { return m_normalPlacementValid; }
-    int ServerListX() const { return m_serverListX; }
-    int ServerListY() const { return m_serverListY; }
-    int GmFlashTimer() const { return m_gmFlashTimer; }
-    bool IsGmFlashLit() const { return m_gmFlashLit; }
+    bool IsGmChatHidden() const { return m_toolbar.gmChatHidden; }
+    bool IsFullScreen() const { return m_mode.fullScreen; }
+    bool IsMaximized() const { return m_mode.maximized; }
+    bool HasNormalPlacement() const { return m_mode.normalPlacementValid; }
+    int ServerListX() const { return m_toolbar.serverListX; }
+    int ServerListY() const { return m_toolbar.serverListY; }
+    int GmFlashTimer() const { return m_toolbar.gmFlashTimer; }
+    bool IsGmFlashLit() const { return m_toolbar.gmFlashLit; }
 
     // platform::WindowEvents
     void OnPaint(platform::Canvas& canvas) override;
@@ -271,20 +273,12 @@ private:
     CWebPage m_page;
     std::unique_ptr<GameDialogCallback> m_callback;
     std::unique_ptr<CGmChatWnd> m_gmChat;
-    bool m_gmChatHidden = true;
     std::unique_ptr<CSERVERLISTDLG> m_serverPanel;
     char m_titleText[256] = {};
     char m_userName[256] = {};
     char m_serverNumber[256] = {};
-    bool m_normalPlacementValid = false;
-    bool m_fullScreen = false;
-    bool m_maximized = false;
-    // The configured x of the server-list button and its top at creation.
-    int m_serverListX = 0;
-    int m_serverListY = 0;
-    // The GM button's flash: the timer (0: none) and whether the lit look is next.
-    int m_gmFlashTimer = 0;
-    bool m_gmFlashLit = false;
+    WindowModeState m_mode;
+    ToolbarState m_toolbar;
     std::string m_gameDomain;
     // The session's server key ("s" and the number of the start address), or empty
     // for the skin's own.
@@ -301,9 +295,6 @@ private:
     platform::Color m_titleColor = 0;
     platform::Rect m_workArea;
     platform::Rect m_browserRect;
-    platform::Rect m_fullScreenRect;
-    platform::Placement m_fullScreenPlacement;
-    platform::Placement m_normalPlacement;
     int m_minTrackWidth = 0;
     int m_minTrackHeight = 0;
     bool m_layoutReady = false;
@@ -311,7 +302,6 @@ private:
     platform::Window* m_savedFocus = nullptr;
     bool m_trayIconShown = false;
     bool m_relaunchOnClose = true;
-    bool m_serverListReady = false;
     bool m_hotKeyRegistered = false;
     ServiceRequest m_userNameRequest{m_platform};
 };

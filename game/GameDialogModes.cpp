@@ -36,8 +36,8 @@ platform::Placement CGameDialog::CurrentPlacement() const {
 void CGameDialog::MaximizeToWorkArea() {
     if (!m_window) return;
     // The rectangle the window had becomes the one a restore returns to.
-    if (m_normalPlacementValid && !m_maximized) m_normalPlacement = CurrentPlacement();
-    m_maximized = true;
+    if (m_mode.normalPlacementValid && !m_mode.maximized) m_mode.normalPlacement = CurrentPlacement();
+    m_mode.maximized = true;
     if (CxSkinButton* restore = FindButtonByType(ButtonType::Restore)) restore->GetWindow()->Show(ShowCommand::Show);
     if (CxSkinButton* maximize = FindButtonByType(ButtonType::Maximize)) maximize->GetWindow()->Show(ShowCommand::Hide);
     // Shown normally at the work area: not a system-maximised window.
@@ -46,61 +46,61 @@ void CGameDialog::MaximizeToWorkArea() {
 
 void CGameDialog::RestoreNormalSize() {
     if (!m_window) return;
-    m_maximized = false;
-    if (!m_normalPlacementValid) {
+    m_mode.maximized = false;
+    if (!m_mode.normalPlacementValid) {
         // The first restore centres a window of the minimum size on the work area.
         const Rect area = m_platform.GetUi().WorkArea();
         const GlobalSettings& globals = m_skin.GetGlobals();
         const int x = std::max(0, (area.Width() - globals.minGameWidth) / 2);
         const int y = std::max(0, (area.Height() - globals.minGameHeight) / 2);
-        m_normalPlacement.normal = Rect::FromSize(x, y, globals.minGameWidth, globals.minGameHeight);
-        m_normalPlacement.show = ShowCommand::ShowNormal;
-        m_normalPlacementValid = true;
+        m_mode.normalPlacement.normal = Rect::FromSize(x, y, globals.minGameWidth, globals.minGameHeight);
+        m_mode.normalPlacement.show = ShowCommand::ShowNormal;
+        m_mode.normalPlacementValid = true;
     }
     if (CxSkinButton* restore = FindButtonByType(ButtonType::Restore)) restore->GetWindow()->Show(ShowCommand::Hide);
     if (CxSkinButton* maximize = FindButtonByType(ButtonType::Maximize)) maximize->GetWindow()->Show(ShowCommand::Show);
-    m_window->SetRect(m_normalPlacement.normal);
+    m_window->SetRect(m_mode.normalPlacement.normal);
     m_window->Invalidate();
 }
 
 void CGameDialog::EnterFullScreen() {
-    if (!m_window || m_fullScreen) return;
-    m_fullScreenPlacement = CurrentPlacement();
-    if (!m_maximized) m_normalPlacement = m_fullScreenPlacement;
+    if (!m_window || m_mode.fullScreen) return;
+    m_mode.fullScreenPlacement = CurrentPlacement();
+    if (!m_mode.maximized) m_mode.normalPlacement = m_mode.fullScreenPlacement;
     // The window has no frame: its client area is all of it.
     const Rect window = m_window->GetRect();
     const Rect client = m_window->GetClientRect();
     const platform::Size screen = m_platform.GetUi().ScreenSize();
-    m_fullScreenRect = {window.left - client.left, window.top - client.top, window.right - client.right + screen.width,
+    m_mode.fullScreenRect = {window.left - client.left, window.top - client.top, window.right - client.right + screen.width,
                         window.bottom - client.bottom + screen.height};
     for (const auto& button : m_buttons) button->GetWindow()->Show(ShowCommand::Hide);
     // The check box belongs to its button: it does not stay over the game.
     if (m_startCheckBox) m_startCheckBox->Show(ShowCommand::Hide);
     if (m_logo) m_logo->Show(ShowCommand::Hide);
-    m_fullScreen = true;
+    m_mode.fullScreen = true;
     if (m_browser && m_browser->GetWindow()) m_browser->GetWindow()->SetRect(PageArea());
     m_window->Show(ShowCommand::Hide);
-    m_window->SetPlacement({m_fullScreenRect, ShowCommand::ShowNormal});
+    m_window->SetPlacement({m_mode.fullScreenRect, ShowCommand::ShowNormal});
 }
 
 void CGameDialog::LeaveFullScreen() {
-    if (!m_window || !m_fullScreen) return;
+    if (!m_window || !m_mode.fullScreen) return;
     for (const auto& button : m_buttons) button->GetWindow()->Show(ShowCommand::Show);
     if (m_startCheckBox) m_startCheckBox->Show(ShowCommand::Show);
     // The GM chat button waits for the page to name the GM, the server-list
     // button for a server to switch to.
-    if (m_gmChatHidden) {
+    if (m_toolbar.gmChatHidden) {
         if (CxSkinButton* gm = FindButtonByType(ButtonType::GmChat)) gm->GetWindow()->Show(ShowCommand::Hide);
     }
-    if (!m_serverListReady) {
+    if (!m_toolbar.serverListReady) {
         if (CxSkinButton* list = FindButtonByType(ButtonType::ServerList)) list->GetWindow()->Show(ShowCommand::Hide);
     }
     if (m_logo) m_logo->Show(ShowCommand::Show);
-    m_fullScreen = false;
-    m_window->SetRect(m_fullScreenPlacement.normal);
+    m_mode.fullScreen = false;
+    m_window->SetRect(m_mode.fullScreenPlacement.normal);
     m_window->Show(ShowCommand::Hide);
-    m_window->SetPlacement(m_fullScreenPlacement);
-    if (m_maximized) {
+    m_window->SetPlacement(m_mode.fullScreenPlacement);
+    if (m_mode.maximized) {
         MaximizeToWorkArea();
     } else {
         RestoreNormalSize();
@@ -109,7 +109,7 @@ void CGameDialog::LeaveFullScreen() {
 }
 
 void CGameDialog::ToggleFullScreen() {
-    if (m_fullScreen) {
+    if (m_mode.fullScreen) {
         LeaveFullScreen();
     } else {
         EnterFullScreen();
@@ -158,7 +158,7 @@ void CGameDialog::OnHotKey(int) {
 
 void CGameDialog::OnNonClientDoubleClick(int hitCode, platform::Point screen) {
     if (IsOverButton(screen)) return;
-    if (!m_maximized && !m_fullScreen && hitCode == platform::HitTest::kCaption) {
+    if (!m_mode.maximized && !m_mode.fullScreen && hitCode == platform::HitTest::kCaption) {
         MaximizeToWorkArea();
         LayoutChildren();
     }

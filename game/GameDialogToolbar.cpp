@@ -78,8 +78,8 @@ bool CGameDialog::CreateButton(const GameButtonEntry& entry, int recordIndex) {
     const int top = ClampedSum(m_workArea.top, entry.y);
     if (entry.Is(ButtonType::ServerList)) {
         left = entry.x;
-        m_serverListX = entry.x;
-        m_serverListY = top;
+        m_toolbar.serverListX = entry.x;
+        m_toolbar.serverListY = top;
     }
     auto button = std::make_unique<CxSkinButton>(m_platform);
     if (!button->Create(m_window.get(), Rect::FromSize(left, top, pic.width, pic.height),
@@ -232,11 +232,11 @@ bool CGameDialog::OnPreTranslateMouse(const platform::MouseEvent& event) {
     }
     // While maximised the top band is client area: its double click comes here.
     // Where the band is caption, the non-client double click acts instead.
-    if (event.action == platform::MouseAction::DoubleClick && !m_fullScreen && m_window && !IsOverButton(p) &&
+    if (event.action == platform::MouseAction::DoubleClick && !m_mode.fullScreen && m_window && !IsOverButton(p) &&
         OnHitTest(p) == platform::HitTest::kClient) {
         const int top = CurrentPlacement().normal.top;
         if (p.y > top && p.y < top + EdgeHeight(2)) {
-            if (m_maximized) {
+            if (m_mode.maximized) {
                 RestoreNormalSize();
             } else {
                 MaximizeToWorkArea();
@@ -249,11 +249,11 @@ bool CGameDialog::OnPreTranslateMouse(const platform::MouseEvent& event) {
 }
 
 void CGameDialog::ForwardMouseToPage(int code, int x, int y, int shift) {
-    if (!m_fullScreen && m_window) {
+    if (!m_mode.fullScreen && m_window) {
         const Rect normal = CurrentPlacement().normal;
         y -= normal.top + EdgeHeight(2);
         x -= normal.left;
-        if (!m_maximized) x -= EdgeWidth(4);
+        if (!m_mode.maximized) x -= EdgeWidth(4);
     }
     // Over the top band: not the page's.
     if (y < 0) return;
@@ -279,7 +279,7 @@ void CGameDialog::CreateServerPanel() {
     platform::CustomView* view = panel->GetWindow();
     const Rect current = view->GetRect();
     // Its right edge lines up with the server-list button.
-    view->SetRect(Rect::FromSize(ClampedSum(m_serverListX, 21LL - current.Width()), 32, current.Width(),
+    view->SetRect(Rect::FromSize(ClampedSum(m_toolbar.serverListX, 21LL - current.Width()), 32, current.Width(),
                                  current.Height()));
     m_serverPanel = std::move(panel);
 }
@@ -294,9 +294,9 @@ void CGameDialog::ToggleServerList() {
 }
 
 void CGameDialog::ShowServerListButton() {
-    m_serverListReady = true;
+    m_toolbar.serverListReady = true;
     CxSkinButton* button = FindButtonByType(ButtonType::ServerList);
-    if (button && button->GetWindow() && !m_fullScreen) button->GetWindow()->Show(platform::ShowCommand::Show);
+    if (button && button->GetWindow() && !m_mode.fullScreen) button->GetWindow()->Show(platform::ShowCommand::Show);
 }
 
 void CGameDialog::ShowGmChat() {
@@ -307,7 +307,7 @@ void CGameDialog::ShowGmChat() {
     chat->BringToForeground();
     // The player can type at once.
     m_gmChat->FocusPage();
-    if (m_gmFlashTimer != 0) {
+    if (m_toolbar.gmFlashTimer != 0) {
         SkinGmButton(false);
         StopGmFlash();
     }
@@ -319,22 +319,22 @@ void CGameDialog::HideGmChat() {
 
 void CGameDialog::StartGmFlash() {
     StopGmFlash();
-    m_gmFlashLit = true;
-    m_gmFlashTimer = m_platform.GetUi().StartTimer(kFlashIntervalMs, [this] { GmFlashTick(); });
+    m_toolbar.gmFlashLit = true;
+    m_toolbar.gmFlashTimer = m_platform.GetUi().StartTimer(kFlashIntervalMs, [this] { GmFlashTick(); });
 }
 
 void CGameDialog::StopGmFlash() {
-    if (m_gmFlashTimer != 0) m_platform.GetUi().StopTimer(m_gmFlashTimer);
-    m_gmFlashTimer = 0;
+    if (m_toolbar.gmFlashTimer != 0) m_platform.GetUi().StopTimer(m_toolbar.gmFlashTimer);
+    m_toolbar.gmFlashTimer = 0;
 }
 
 void CGameDialog::GmFlashTick() {
     CxSkinButton* button = FindButtonByType(ButtonType::GmChat);
     if (!button || !button->GetWindow()) return;
-    SkinGmButton(m_gmFlashLit);
-    m_gmFlashLit = !m_gmFlashLit;
+    SkinGmButton(m_toolbar.gmFlashLit);
+    m_toolbar.gmFlashLit = !m_toolbar.gmFlashLit;
     // Over a full-screen game the button shows again once full screen ends.
-    if (!m_fullScreen) button->GetWindow()->Show(platform::ShowCommand::ShowNormal);
+    if (!m_mode.fullScreen) button->GetWindow()->Show(platform::ShowCommand::ShowNormal);
 }
 
 // Lit: the hover image rests, so the button alternates between its looks.
@@ -384,6 +384,6 @@ void CGameDialog::ShowGmName(const std::u16string& name) {
     entry->x = ClampedSum(entry->x, static_cast<long long>(entry->width) - width);
     entry->width = width;
     // Over a full-screen game the button waits for full screen to end.
-    if (!m_fullScreen) view->Show(platform::ShowCommand::ShowNormal);
+    if (!m_mode.fullScreen) view->Show(platform::ShowCommand::ShowNormal);
     LayoutChildren();
 }
