@@ -9,6 +9,7 @@
 #include "game/ServiceText.h"
 #include "skin/SkinPicture.h"
 #include "toolkit/CxSkinButton.h"
+#include "toolkit/PanelFrame.h"
 
 namespace {
 
@@ -145,11 +146,7 @@ void CGmChatWnd::OnPaint(platform::Canvas& canvas) {
     const platform::Rect client = m_window->GetClientRect();
     const int w = client.Width();
     const int h = client.Height();
-    canvas.FillRect({0, 0, w, h}, kBackgroundColor);
-    canvas.FillRect({0, 0, w, kFrameWidth}, kFrameColor);
-    canvas.FillRect({w - kFrameWidth, 0, w, h}, kFrameColor);
-    canvas.FillRect({0, 0, kFrameWidth, h}, kFrameColor);
-    canvas.FillRect({0, h - kFrameWidth, w, h}, kFrameColor);
+    PaintPanelFrame(canvas, w, h, kBackgroundColor, kFrameColor, kFrameWidth);
     const platform::Rect nameRect{kNameOrigin.x, kNameOrigin.y, w - kFrameWidth, kHalfBorder + kStripHeight};
     canvas.DrawText(m_window->GetText(), nameRect,
                     static_cast<platform::Color>(m_ownerDialog->GetSkinConfig().GetGlobals().titleColor),

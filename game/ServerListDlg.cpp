@@ -10,6 +10,7 @@
 #include "game/ServerListParser.h"
 #include "game/ServiceText.h"
 #include "skin/SkinPicture.h"
+#include "toolkit/PanelFrame.h"
 
 namespace {
 
@@ -231,11 +232,7 @@ void CSERVERLISTDLG::OnPaint(platform::Canvas& canvas) {
     const platform::Rect rect = m_view->GetRect();
     const int w = rect.Width();
     const int h = rect.Height();
-    canvas.FillRect({0, 0, w, h}, kBlack);
-    canvas.FillRect({0, 0, w, kFrameWidth}, kFrameColor);
-    canvas.FillRect({w - kFrameWidth, 0, w, h}, kFrameColor);
-    canvas.FillRect({0, 0, kFrameWidth, h}, kFrameColor);
-    canvas.FillRect({0, h - kFrameWidth, w, h}, kFrameColor);
+    PaintPanelFrame(canvas, w, h, kBlack, kFrameColor, kFrameWidth);
 }
 
 void CSERVERLISTDLG::OnCommand(int controlId) {
