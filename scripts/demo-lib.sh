@@ -206,3 +206,28 @@ demo_running() {
   state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
   [ -n "$state" ] && [ "${state:0:1}" != Z ]
 }
+
+# The checks of the end-to-end and Wine runners: one line per outcome ("PASS
+# what", "FAIL what: why"), counted in checks_passed and checks_failed, and the
+# closing count line. CHECK_ON_FAIL, when set, is run after each failure (a
+# runner's screenshot, say).
+checks_passed=0
+checks_failed=0
+pass() { checks_passed=$((checks_passed + 1)); echo "PASS $1"; }
+fail() {
+  checks_failed=$((checks_failed + 1))
+  echo "FAIL $1${2:+: $2}"
+  if [ -n "${CHECK_ON_FAIL:-}" ]; then "$CHECK_ON_FAIL"; fi
+  return 0
+}
+# check NAME COMMAND...: one line for the outcome of COMMAND.
+check() {
+  local name=$1
+  shift
+  if "$@"; then pass "$name"; else fail "$name"; fi
+}
+# checks_summary [WHAT]: "N passed, N failed" (and what ran); fails when any failed.
+checks_summary() {
+  echo "$checks_passed passed, $checks_failed failed${1:+ ($1)}"
+  [ "$checks_failed" -eq 0 ]
+}

@@ -24,8 +24,6 @@ for tool in Xvfb xdotool import compare convert iconv strip openssl pgrep; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (scripts/install-deps installs it)" >&2; exit 2; }
 done
 
-passed=0
-failed=0
 # The real path: a restarted client names itself by it.
 E2E_TMP=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/client-e2e.XXXXXX")" && pwd -P)
 APP=$E2E_TMP/app            # the program's folder and the current directory of every start
@@ -46,7 +44,7 @@ e2e_cleanup() {
   # shellcheck disable=SC2046
   demo_kill_tree $(pgrep -f "^$E2E_TMP/" 2>/dev/null)
   demo_kill_tree "${DEMO_PLATFORM_PID:-}" "${DEMO_XVFB_PID:-}"
-  if [ "$failed" -gt 0 ]; then
+  if [ "$checks_failed" -gt 0 ]; then
     mkdir -p "$FAILURES"
     cp -r "$SHOTS" "$LOG" "$E2E_TMP"/*.log "$FAILURES"/ 2>/dev/null
     echo "(screenshots and logs of this run: $FAILURES)"
@@ -57,22 +55,10 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM
 
-pass() { passed=$((passed + 1)); echo "PASS $1"; }
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL $1${2:+ — $2}"
-  import -window root "$SHOTS/FAIL-$failed.png" 2>/dev/null
-}
-# check NAME COMMAND...: one line for the outcome of COMMAND.
-check() {
-  local name=$1
-  shift
-  if "$@"; then pass "$name"; else fail "$name"; fi
-}
-e2e_finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-}
+# A failed check keeps a screenshot of the screen as it was.
+e2e_failure_shot() { import -window root "$SHOTS/FAIL-$checks_failed.png" 2>/dev/null; }
+CHECK_ON_FAIL=e2e_failure_shot
+e2e_finish() { checks_summary; }
 
 # The player's world: home, desktop, settings and a browser that only notes
 # what it is asked to open.
