@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-using gtktest::TempFolder;
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -20,7 +19,7 @@ mode_t ModeOf(const std::string& path) {
 
 class GtkFileSystemTest : public ::testing::Test {
 protected:
-    TempFolder folder;
+    TempDir folder;
     platform::gtk::GtkFileSystem files;
 };
 
@@ -54,10 +53,10 @@ TEST_F(GtkFileSystemTest, WrittenFileReadsBackAndDeletesOnce) {
 }
 
 TEST_F(GtkFileSystemTest, ListsFilesWithTheSuffixOnly) {
-    folder.Put("a.desktop", "");
-    folder.Put("b.desktop", "");
-    folder.Put("c.txt", "");
-    folder.Put("desktop", "");
+    folder.Write("a.desktop", "");
+    folder.Write("b.desktop", "");
+    folder.Write("c.txt", "");
+    folder.Write("desktop", "");
     std::filesystem::create_directory(folder.File("dir.desktop"));
     std::vector<std::string> names{"stale"};
     ASSERT_TRUE(files.ListFiles(folder.Path(), ".desktop", names));
@@ -71,7 +70,7 @@ TEST_F(GtkFileSystemTest, CurrentDirectoryIsTheProcesses) {
 }
 
 TEST_F(GtkFileSystemTest, SwapLockTakesWriteBitsAwayWhileItLives) {
-    const std::string path = folder.Put("update.bin", "signed bytes");
+    const std::string path = folder.Write("update.bin", "signed bytes");
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     {
         auto lock = files.LockFileForSwap(path);
@@ -91,7 +90,7 @@ TEST_F(GtkFileSystemTest, SwapLockTakesWriteBitsAwayWhileItLives) {
 // The swap reads and checks the file through the lock's descriptor, and
 // installs it only while its path still names that very file.
 TEST_F(GtkFileSystemTest, SwapLockReadsTheHeldFileAndKnowsWhetherThePathStillNamesIt) {
-    const std::string path = folder.Put("update.bin", "signed bytes");
+    const std::string path = folder.Write("update.bin", "signed bytes");
     auto lock = files.LockFileForSwap(path);
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(lock->IsAt(path));
@@ -100,7 +99,7 @@ TEST_F(GtkFileSystemTest, SwapLockReadsTheHeldFileAndKnowsWhetherThePathStillNam
     ASSERT_TRUE(lock->ReadAll(100, contents));
     EXPECT_EQ(std::string(contents.begin(), contents.end()), "signed bytes");
 
-    const std::string other = folder.Put("other.bin", "attacker bytes");
+    const std::string other = folder.Write("other.bin", "attacker bytes");
     std::filesystem::rename(other, path);
     EXPECT_FALSE(lock->IsAt(path));
     ASSERT_TRUE(lock->ReadAll(100, contents));
@@ -112,7 +111,7 @@ TEST_F(GtkFileSystemTest, SwapLockReadsTheHeldFileAndKnowsWhetherThePathStillNam
 
 // The swap script is never written through an existing name or a planted link.
 TEST_F(GtkFileSystemTest, CreateNewMakesOnlyAFileThatDidNotExist) {
-    const std::string target = folder.Put("target.sh", "kept");
+    const std::string target = folder.Write("target.sh", "kept");
     std::filesystem::create_symlink(target, folder.File("link.sh"));
     std::filesystem::create_symlink(folder.File("nowhere"), folder.File("dangling.sh"));
     for (const std::string& path : {target, folder.File("link.sh"), folder.File("dangling.sh"), std::string()}) {
@@ -137,9 +136,9 @@ TEST_F(GtkFileSystemTest, CreateNewMakesOnlyAFileThatDidNotExist) {
 // ended one left goes.
 TEST_F(GtkFileSystemTest, DeleteIfUnusedSkipsFilesBeingWrittenOrHeld) {
     const std::string written = folder.File("1234client");
-    const std::string held = folder.Put("1234client.sig", "sig");
-    const std::string left = folder.Put("99client", "left by a crash");
-    const std::string locked = folder.Put("5678client", "a verified build");
+    const std::string held = folder.Write("1234client.sig", "sig");
+    const std::string left = folder.Write("99client", "left by a crash");
+    const std::string locked = folder.Write("5678client", "a verified build");
     std::filesystem::create_symlink(left, folder.File("77client"));
     {
         auto file = files.Create(written);
@@ -161,7 +160,7 @@ TEST_F(GtkFileSystemTest, DeleteIfUnusedSkipsFilesBeingWrittenOrHeld) {
 }
 
 TEST_F(GtkFileSystemTest, SwapLockNeedsAnExistingRegularFile) {
-    const std::string target = folder.Put("target.bin", "x");
+    const std::string target = folder.Write("target.bin", "x");
     std::filesystem::create_symlink(target, folder.File("link.bin"));
     std::filesystem::create_directory(folder.File("dir"));
     for (const std::string& path : {folder.File("missing.bin"), folder.File("link.bin"), folder.File("dir"),

@@ -21,7 +21,7 @@
 
 #include "LoopbackServer.h"
 #include "RawLoopbackServer.h"
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ public:
     std::string Url() const { return "https://127.0.0.1:" + std::to_string(m_port) + "/"; }
 
 private:
-    gtktest::TempFolder m_folder;
+    TempDir m_folder;
     pid_t m_pid = 0;
     int m_port = 0;
 };

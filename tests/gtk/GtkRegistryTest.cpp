@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-using gtktest::TempFolder;
 
 constexpr const char* kKey = "Software\\velmoraquillon";
 
 class GtkRegistryTest : public ::testing::Test {
 protected:
-    TempFolder folder;
+    TempDir folder;
     std::string path = folder.File("app/registry.ini");
     platform::gtk::GtkRegistry registry{path};
 };
@@ -92,11 +91,11 @@ TEST_F(GtkRegistryTest, NamesTheFileCannotHoldAreRefused) {
 
 TEST_F(GtkRegistryTest, UnreadableFileIsNeitherUsedNorOverwritten) {
     const std::string garbage = "this is [not a key file\n\x01\x02";
-    folder.Put("bad.ini", garbage);
+    folder.Write("bad.ini", garbage);
     platform::gtk::GtkRegistry bad(folder.File("bad.ini"));
     EXPECT_FALSE(bad.OpenKey(kKey));
     EXPECT_FALSE(bad.CreateKey(kKey));
-    EXPECT_EQ(gtktest::ReadFile(folder.File("bad.ini")), garbage);
+    EXPECT_EQ(ReadFileBytes(folder.File("bad.ini")), garbage);
 }
 
 }  // namespace

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 #include "platform/gtk/GtkSystem.h"
 
 namespace {
 
-using gtktest::TempFolder;
 using platform::gtk::GtkSignature;
 
 // Keys and signatures come from the openssl command, the publisher's signing
@@ -38,27 +37,27 @@ struct Key {
     std::string publicPem;
 };
 
-Key MakeKey(const TempFolder& folder, const std::string& name, const std::vector<std::string>& algorithm) {
+Key MakeKey(const TempDir& folder, const std::string& name, const std::vector<std::string>& algorithm) {
     Key key{folder.File(name + ".pem"), ""};
     std::vector<std::string> generate = {"genpkey", "-out", key.privatePath};
     generate.insert(generate.end(), algorithm.begin(), algorithm.end());
     const std::string publicPath = folder.File(name + ".pub");
     if (!Openssl(generate) || !Openssl({"pkey", "-in", key.privatePath, "-pubout", "-out", publicPath})) return {};
-    key.publicPem = gtktest::ReadFile(publicPath);
+    key.publicPem = ReadFileBytes(publicPath);
     return key;
 }
 
-Key MakeEd25519(const TempFolder& folder, const std::string& name) {
+Key MakeEd25519(const TempDir& folder, const std::string& name) {
     return MakeKey(folder, name, {"-algorithm", "ED25519"});
 }
-Key MakeRsa(const TempFolder& folder, const std::string& name, unsigned bits) {
+Key MakeRsa(const TempDir& folder, const std::string& name, unsigned bits) {
     return MakeKey(folder, name, {"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:" + std::to_string(bits)});
 }
 
 enum class Padding { None, Pss, PssLongSalt, Pkcs1 };
 
-std::string Sign(const TempFolder& folder, const Key& key, const std::string& data, Padding padding) {
-    const std::string input = folder.Put("to-sign", data);
+std::string Sign(const TempDir& folder, const Key& key, const std::string& data, Padding padding) {
+    const std::string input = folder.Write("to-sign", data);
     const std::string output = folder.File("signature");
     std::vector<std::string> command = {"dgst", "-sha256", "-sign", key.privatePath, "-out", output};
     if (padding == Padding::None) command = {"pkeyutl", "-sign", "-rawin", "-inkey", key.privatePath, "-out", output};
@@ -69,19 +68,19 @@ std::string Sign(const TempFolder& folder, const Key& key, const std::string& da
     if (padding == Padding::None) command.emplace_back("-in");
     command.push_back(input);
     std::remove(output.c_str());
-    return Openssl(command) ? gtktest::ReadFile(output) : std::string();
+    return Openssl(command) ? ReadFileBytes(output) : std::string();
 }
 
 class GtkSignatureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(key.publicPem.empty() || otherKey.publicPem.empty());
-        path = folder.Put("Launcher.new", contents);
-        folder.Put("Launcher.new.sig", Sign(keys, key, contents, Padding::None));
+        path = folder.Write("Launcher.new", contents);
+        folder.Write("Launcher.new.sig", Sign(keys, key, contents, Padding::None));
     }
 
-    TempFolder folder;
-    TempFolder keys;
+    TempDir folder;
+    TempDir keys;
     Key key = MakeEd25519(keys, "key");
     Key otherKey = MakeEd25519(keys, "other");
     std::string contents = std::string("\x7F" "ELF new program\0body", 21);
@@ -100,10 +99,10 @@ TEST_F(GtkSignatureTest, SignedFileIsAccepted) {
 TEST_F(GtkSignatureTest, TheBytesGivenAreCheckedNotThePath) {
     platform::gtk::GtkSystem system(folder.File("autostart"));
     const std::vector<std::uint8_t> signedBytes(contents.begin(), contents.end());
-    folder.Put("Launcher.new", "\x7F" "ELF swapped in by someone else");
+    folder.Write("Launcher.new", "\x7F" "ELF swapped in by someone else");
     EXPECT_TRUE(system.VerifyUpdateSignature(path, signedBytes, {"", key.publicPem, ""}));
     const std::vector<std::uint8_t> otherBytes = {'E', 'L', 'F'};
-    folder.Put("Launcher.new", contents);
+    folder.Write("Launcher.new", contents);
     EXPECT_FALSE(system.VerifyUpdateSignature(path, otherBytes, {"", key.publicPem, ""}));
 }
 
@@ -117,7 +116,7 @@ TEST_F(GtkSignatureTest, WrongKeyOrNoKeyIsRefused) {
 }
 
 TEST_F(GtkSignatureTest, ChangedFileOrBrokenSignatureIsRefused) {
-    const std::string signature = gtktest::ReadFile(folder.File("Launcher.new.sig"));
+    const std::string signature = ReadFileBytes(folder.File("Launcher.new.sig"));
     const std::string pem = key.publicPem;
     struct Case {
         const char* what;
@@ -135,11 +134,11 @@ TEST_F(GtkSignatureTest, ChangedFileOrBrokenSignatureIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        folder.Put("Launcher.new", c.file);
-        folder.Put("Launcher.new.sig", c.sig);
+        folder.Write("Launcher.new", c.file);
+        folder.Write("Launcher.new.sig", c.sig);
         EXPECT_FALSE(GtkSignature::Verify(path, pem));
     }
-    folder.Put("Launcher.new", contents);
+    folder.Write("Launcher.new", contents);
     std::remove(folder.File("Launcher.new.sig").c_str());
     EXPECT_FALSE(GtkSignature::Verify(path, pem));
     EXPECT_FALSE(GtkSignature::Verify(folder.File("missing"), pem));
@@ -148,17 +147,17 @@ TEST_F(GtkSignatureTest, ChangedFileOrBrokenSignatureIsRefused) {
 TEST_F(GtkSignatureTest, RsaKeysNeedPssWithSha256) {
     const Key rsa = MakeRsa(keys, "rsa", 2048);
     ASSERT_FALSE(rsa.publicPem.empty());
-    folder.Put("Launcher.new.sig", Sign(keys, rsa, contents, Padding::Pss));
+    folder.Write("Launcher.new.sig", Sign(keys, rsa, contents, Padding::Pss));
     EXPECT_TRUE(GtkSignature::Verify(path, rsa.publicPem));
-    folder.Put("Launcher.new.sig", Sign(keys, rsa, contents, Padding::Pkcs1));
+    folder.Write("Launcher.new.sig", Sign(keys, rsa, contents, Padding::Pkcs1));
     EXPECT_FALSE(GtkSignature::Verify(path, rsa.publicPem));
     // The salt is as long as the digest, not whatever the signer chose.
-    folder.Put("Launcher.new.sig", Sign(keys, rsa, contents, Padding::PssLongSalt));
+    folder.Write("Launcher.new.sig", Sign(keys, rsa, contents, Padding::PssLongSalt));
     EXPECT_FALSE(GtkSignature::Verify(path, rsa.publicPem));
 
     const Key weak = MakeRsa(keys, "weak", 1024);
     ASSERT_FALSE(weak.publicPem.empty());
-    folder.Put("Launcher.new.sig", Sign(keys, weak, contents, Padding::Pss));
+    folder.Write("Launcher.new.sig", Sign(keys, weak, contents, Padding::Pss));
     EXPECT_FALSE(GtkSignature::Verify(path, weak.publicPem));
 }
 
@@ -166,8 +165,8 @@ TEST_F(GtkSignatureTest, RsaKeysNeedPssWithSha256) {
 // folder (a download folder, say) never does the checking.
 TEST_F(GtkSignatureTest, GnuTlsIsNeverLoadedFromTheCurrentFolder) {
     if (dlopen("libgnutls.so.30", RTLD_NOW | RTLD_NOLOAD)) GTEST_SKIP() << "GnuTLS is loaded already (run alone)";
-    TempFolder current;
-    current.Put("libgnutls.so.30", "not a library");
+    TempDir current;
+    current.Write("libgnutls.so.30", "not a library");
     char previous[PATH_MAX] = {};
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(current.Path().c_str()), 0);

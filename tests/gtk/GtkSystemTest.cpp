@@ -13,19 +13,17 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-using gtktest::ReadFile;
-using gtktest::TempFolder;
 using platform::gtk::GtkSystem;
 
 // Waits (bounded) for a file that another process writes.
 std::string WaitForFile(const std::string& path) {
     for (int i = 0; i < 1000; ++i) {
         if (std::filesystem::exists(path)) {
-            std::string text = ReadFile(path);
+            std::string text = ReadFileBytes(path);
             if (!text.empty() && text.back() == '\n') return text;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -35,7 +33,7 @@ std::string WaitForFile(const std::string& path) {
 
 class GtkSystemTest : public ::testing::Test {
 protected:
-    TempFolder folder;
+    TempDir folder;
     GtkSystem system{folder.File("autostart")};
 };
 
@@ -58,21 +56,21 @@ TEST_F(GtkSystemTest, ShortcutRoundTripKeepsTheTargetExactly) {
     struct stat info {};
     ASSERT_EQ(stat(shortcut.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
-    const std::string text = ReadFile(shortcut);
+    const std::string text = ReadFileBytes(shortcut);
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nName=QuillonVelmora\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Icon="), std::string::npos) << text;
 
     ASSERT_TRUE(system.CreateShortcut("/opt/game/Launcher", shortcut, "/opt/game/icon.png", ""));
-    EXPECT_NE(ReadFile(shortcut).find("\nIcon=/opt/game/icon.png\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(shortcut).find("\nIcon=/opt/game/icon.png\n"), std::string::npos);
     EXPECT_FALSE(system.CreateShortcut("/opt/game/Launcher", folder.File("missing/x.desktop"), "", ""));
 }
 
 TEST_F(GtkSystemTest, ShortcutShowsTheGameTitleAndNamesTheWindowClass) {
     const std::string shortcut = folder.File("QuillonVelmora.desktop");
     ASSERT_TRUE(system.CreateShortcut("/opt/my game/mygame", shortcut, "", "\xE6\xBC\x94\xE7\xA4\xBA Demo"));
-    const std::string text = ReadFile(shortcut);
+    const std::string text = ReadFileBytes(shortcut);
     EXPECT_NE(text.find("\nName=\xE6\xBC\x94\xE7\xA4\xBA Demo\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nStartupWMClass=mygame\n"), std::string::npos) << text;
 }
@@ -91,7 +89,7 @@ TEST_F(GtkSystemTest, AutostartTargetTellsAbsentFromUnreadable) {
     ASSERT_TRUE(system.SetAutostart("Game", "\"/opt/my game/Launcher\""));
     ASSERT_TRUE(system.AutostartTarget("Game", target));
     EXPECT_EQ(target, "/opt/my game/Launcher");
-    folder.Put("autostart/Broken.desktop", "not an entry");
+    folder.Write("autostart/Broken.desktop", "not an entry");
     ASSERT_TRUE(system.AutostartTarget("Broken", target));
     EXPECT_EQ(target, "");
     EXPECT_FALSE(system.AutostartTarget("../autostart/Game", target));
@@ -117,7 +115,7 @@ TEST_F(GtkSystemTest, ResolvesTheFirstWordOfExec) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        const std::string path = folder.Put("entry.desktop", c.entry);
+        const std::string path = folder.Write("entry.desktop", c.entry);
         std::string target = "unchanged";
         EXPECT_EQ(system.ResolveShortcut(path, target), c.target != nullptr);
         if (c.target) {
@@ -134,7 +132,7 @@ TEST_F(GtkSystemTest, AutostartEntryIsWrittenAndRemoved) {
     std::string target;
     ASSERT_TRUE(system.ResolveShortcut(entry, target));
     EXPECT_EQ(target, "/opt/my game/Launcher");
-    const std::string text = ReadFile(entry);
+    const std::string text = ReadFileBytes(entry);
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nName=VEZIZ_MediaServer_Console\n"), std::string::npos) << text;
 

@@ -24,6 +24,8 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& Path() const { return m_path; }
+    // The path of a file in it (which need not exist).
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
     std::string Write(const std::string& name, const Bytes& contents) const;
 
 private:
