@@ -2,7 +2,8 @@
 
 
 #include "platform/win32/GdiCanvas.h"
-#include "platform/win32/HandleOwner.h"
+#include "platform/win32/GdiGuards.h"
+#include "platform/win32/PaintBuffered.h"
 #include "platform/win32/Win32Ui.h"
 
 namespace platform::win32 {
@@ -165,24 +166,11 @@ void EventWindow::OnPaintMessage() {
 void EventWindow::PaintInto(HDC dc) {
     RECT client{};
     ::GetClientRect(Hwnd(), &client);
-    if (client.right <= 0 || client.bottom <= 0) return;
-    HDC memory = ::CreateCompatibleDC(dc);
-    GdiObject bitmap(::CreateCompatibleBitmap(dc, client.right, client.bottom));
-    if (!memory || !bitmap.IsValid()) {
-        if (memory) ::DeleteDC(memory);
-        return;
-    }
-    HGDIOBJ previousBitmap = ::SelectObject(memory, bitmap.Get());
-    HGDIOBJ previousFont = ::SelectObject(memory, m_ui.Font());
-    ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-    {
+    PaintBuffered(dc, client, [this](HDC memory) {
+        SelectedObject font(memory, m_ui.Font());
         GdiCanvas canvas(memory);
         m_events->OnPaint(canvas);
-    }
-    ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, previousFont);
-    ::SelectObject(memory, previousBitmap);
-    ::DeleteDC(memory);
+    });
 }
 
 void EventWindow::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/win32/HandleOwner.h"
+#include "platform/win32/GdiGuards.h"
 #include "platform/win32/WideText.h"
 
 namespace platform::win32 {
@@ -15,21 +15,16 @@ RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 class PictureDc {
 public:
     PictureDc(HDC target, const Picture& picture, bool premultiplied)
-        : m_dc(::CreateCompatibleDC(target)), m_bitmap(CreatePictureBitmap(picture, premultiplied)) {
-        if (m_dc && m_bitmap.IsValid()) m_previous = ::SelectObject(m_dc, m_bitmap.Get());
-    }
-    ~PictureDc() {
-        if (m_previous) ::SelectObject(m_dc, m_previous);
-        if (m_dc) ::DeleteDC(m_dc);
-    }
-    PictureDc(const PictureDc&) = delete;
-    PictureDc& operator=(const PictureDc&) = delete;
-    HDC Get() const { return m_previous ? m_dc : nullptr; }
+        : m_dc(::CreateCompatibleDC(target)),
+          m_bitmap(CreatePictureBitmap(picture, premultiplied)),
+          m_selected(m_dc.Get(), m_bitmap.Get()) {}
+    HDC Get() const { return m_selected.IsSelected() ? m_dc.Get() : nullptr; }
 
 private:
-    HDC m_dc;
+    // In this order: the bitmap is selected out before either goes.
+    MemoryDc m_dc;
     GdiObject m_bitmap;
-    HGDIOBJ m_previous = nullptr;
+    SelectedObject m_selected;
 };
 }  // namespace
 

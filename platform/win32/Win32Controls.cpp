@@ -8,6 +8,7 @@
 
 #include "platform/DropDownOrder.h"
 #include "platform/win32/GdiCanvas.h"
+#include "platform/win32/PaintBuffered.h"
 #include "platform/win32/Win32Ui.h"
 
 namespace platform::win32 {
@@ -187,29 +188,17 @@ LRESULT Win32StaticPicture::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
 void Win32StaticPicture::Paint(HDC dc) {
     RECT client{};
     ::GetClientRect(Hwnd(), &client);
-    if (client.right <= 0 || client.bottom <= 0) return;
-    HDC memory = ::CreateCompatibleDC(dc);
-    GdiObject bitmap(::CreateCompatibleBitmap(dc, client.right, client.bottom));
-    if (!memory || !bitmap.IsValid()) {
-        if (memory) ::DeleteDC(memory);
-        return;
-    }
-    HGDIOBJ previous = ::SelectObject(memory, bitmap.Get());
-    ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-    HWND parent = ::GetParent(Hwnd());
-    POINT offset{0, 0};
-    ::MapWindowPoints(Hwnd(), parent, &offset, 1);
-    POINT oldOrigin{};
-    ::SetViewportOrgEx(memory, -offset.x, -offset.y, &oldOrigin);
-    ::SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    ::SetViewportOrgEx(memory, oldOrigin.x, oldOrigin.y, nullptr);
-    {
+    PaintBuffered(dc, client, [this](HDC memory) {
+        HWND parent = ::GetParent(Hwnd());
+        POINT offset{0, 0};
+        ::MapWindowPoints(Hwnd(), parent, &offset, 1);
+        POINT oldOrigin{};
+        ::SetViewportOrgEx(memory, -offset.x, -offset.y, &oldOrigin);
+        ::SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+        ::SetViewportOrgEx(memory, oldOrigin.x, oldOrigin.y, nullptr);
         GdiCanvas canvas(memory);
         canvas.BlendPicture(m_picture, platform::Rect::FromSize(0, 0, m_picture.width, m_picture.height));
-    }
-    ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, previous);
-    ::DeleteDC(memory);
+    });
 }
 
 }  // namespace platform::win32

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32CustomView.h"
 
+#include "platform/win32/GdiGuards.h"
 #include "platform/win32/Win32Ui.h"
 
 namespace platform::win32 {
@@ -79,10 +80,11 @@ void Win32CustomView::NotifyClicked() {
 int Win32CustomView::MaxCharWidth() const {
     HDC dc = ::GetDC(Hwnd());
     if (!dc) return 0;
-    HGDIOBJ previous = ::SelectObject(dc, m_ui.Font());
     TEXTMETRICW metrics{};
-    ::GetTextMetricsW(dc, &metrics);
-    ::SelectObject(dc, previous);
+    {
+        SelectedObject font(dc, m_ui.Font());
+        ::GetTextMetricsW(dc, &metrics);
+    }
     ::ReleaseDC(Hwnd(), dc);
     return metrics.tmMaxCharWidth;
 }

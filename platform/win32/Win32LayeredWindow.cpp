@@ -1,7 +1,7 @@
 #include "platform/win32/Win32LayeredWindow.h"
 
 #include "platform/win32/GdiCanvas.h"
-#include "platform/win32/HandleOwner.h"
+#include "platform/win32/GdiGuards.h"
 #include "platform/win32/User32Functions.h"
 #include "platform/win32/Win32Ui.h"
 
@@ -22,19 +22,17 @@ void Win32LayeredWindow::UpdateLayered(const Picture& pixels) {
     // UpdateLayeredWindow takes colours multiplied by alpha.
     GdiObject bitmap(CreatePictureBitmap(pixels, true));
     if (!bitmap.IsValid()) return;  // the window keeps its last look
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HGDIOBJ previous = ::SelectObject(memory, bitmap.Get());
+    ScreenDc screen;
+    MemoryDc memory(::CreateCompatibleDC(screen.Get()));
+    SelectedObject selected(memory.Get(), bitmap.Get());
+    if (!selected.IsSelected()) return;
     RECT window{};
     ::GetWindowRect(Hwnd(), &window);
     POINT position{window.left, window.top};
     SIZE size{pixels.width, pixels.height};
     POINT origin{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    CallUpdateLayeredWindow(Hwnd(), screen, &position, &size, memory, &origin, 0, &blend, ULW_ALPHA);
-    ::SelectObject(memory, previous);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
+    CallUpdateLayeredWindow(Hwnd(), screen.Get(), &position, &size, memory.Get(), &origin, 0, &blend, ULW_ALPHA);
 }
 
 void Win32LayeredWindow::BeginMoveDrag() {
