@@ -235,6 +235,8 @@ private:
     bool CreateLogo();
     void CreateGmChat();
     void CreateServerPanel();
+    // Whether the server list has answered with a server: its button may show.
+    bool HasServersToSwitchTo() const;
     void ApplyStartWithSystem();
     void SetStartWithSystem(bool on);
     void BindShortcuts();

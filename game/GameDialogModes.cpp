@@ -92,7 +92,7 @@ void CGameDialog::LeaveFullScreen() {
     if (m_toolbar.gmChatHidden) {
         if (CxSkinButton* gm = FindButtonByType(ButtonType::GmChat)) gm->GetWindow()->Show(ShowCommand::Hide);
     }
-    if (!m_toolbar.serverListReady) {
+    if (!HasServersToSwitchTo()) {
         if (CxSkinButton* list = FindButtonByType(ButtonType::ServerList)) list->GetWindow()->Show(ShowCommand::Hide);
     }
     if (m_logo) m_logo->Show(ShowCommand::Show);

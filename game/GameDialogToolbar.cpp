@@ -293,8 +293,9 @@ void CGameDialog::ToggleServerList() {
     if (opening && m_window) m_window->SetFocus();
 }
 
+bool CGameDialog::HasServersToSwitchTo() const { return m_serverPanel && !m_serverPanel->m_servers.empty(); }
+
 void CGameDialog::ShowServerListButton() {
-    m_toolbar.serverListReady = true;
     CxSkinButton* button = FindButtonByType(ButtonType::ServerList);
     if (button && button->GetWindow() && !m_mode.fullScreen) button->GetWindow()->Show(platform::ShowCommand::Show);
 }

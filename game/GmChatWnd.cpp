@@ -70,7 +70,6 @@ bool CGmChatWnd::SetUp() {
 void CGmChatWnd::LoadChatPage(const std::string& address) {
     m_pageAddress = address;
     m_landedAddress.clear();
-    m_awaitingChatPage = true;
     m_chatBrowser->Navigate("about:blank");
     m_chatBrowser->SetExternalDispatch(m_chatCallback.get());
     m_chatBrowser->AttachUIController(false);
@@ -185,10 +184,7 @@ void CGmChatWnd::OnDocumentComplete(int controlId, platform::DocumentId, const s
     if (controlId != kBrowserId || !m_chatBrowser) return;
     // Only the load of the service's address counts: a page the chat later
     // goes to gains nothing.
-    if (topLevel && m_awaitingChatPage && url != "about:blank") {
-        m_landedAddress = url;
-        m_awaitingChatPage = false;
-    }
+    if (topLevel && !m_pageAddress.empty() && m_landedAddress.empty() && url != "about:blank") m_landedAddress = url;
     m_chatPage.SetDocument(m_chatBrowser->GetWindow(), m_chatBrowser->GetDocument());
     m_chatBrowser->GetWindow()->Show(platform::ShowCommand::Show);
 }

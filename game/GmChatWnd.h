@@ -99,6 +99,5 @@ private:
     std::string m_pageAddress;
     // Where the chat page's own load ended; empty until its top document completes.
     std::string m_landedAddress;
-    bool m_awaitingChatPage = false;
     ServiceRequest m_addressRequest;
 };

@@ -5,8 +5,6 @@ struct ToolbarState {
     // The configured x of the server-list button and its top at creation.
     int serverListX = 0;
     int serverListY = 0;
-    // The server list has a server to switch to: its button may show.
-    bool serverListReady = false;
     // The GM chat button waits for the page to name the GM.
     bool gmChatHidden = true;
     // The GM button's flash: the timer (0: none) and whether the lit look is next.
