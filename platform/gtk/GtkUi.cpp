@@ -137,6 +137,7 @@ std::unique_ptr<WebView> GtkUi::CreateWebView(const ChildSpec& spec, WebViewEven
     options.related = m_engineViews.empty() ? nullptr : WEBKIT_WEB_VIEW(m_engineViews.front());
     options.compositing = m_webCompositing == WebCompositing::Engine ||
                           (m_webCompositing == WebCompositing::HardwareOnly && HasHardwareGl());
+    options.inputHold = [this](bool on) { on ? BeginInputHold() : EndInputHold(); };
     auto view = CreateGtkWebView(spec, events, options);
     if (!view) return nullptr;
     GtkWidget* engine = GTK_WIDGET(view->EngineView());

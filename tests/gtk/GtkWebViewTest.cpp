@@ -15,7 +15,8 @@
 
 #include "LoopbackServer.h"
 #include "browser/RetryPage.h"
-#include "platform/gtk/GtkBridgeScript.h"
+#include "bridge/BridgeLimits.h"
+#include "platform/gtk/GtkNavigateFailure.h"
 #include "platform/gtk/GtkSystem.h"
 
 namespace {
@@ -558,7 +559,7 @@ TEST_F(GtkWebViewTest, ExternalCallsAreBounded) {
     ASSERT_EQ(Call(top, "flood", {"5000", "1000"}).status, Status::Ok);
     ASSERT_TRUE(RunUntil([&] { return !external.calls.empty(); }));
     RunFor(500);
-    EXPECT_LE(external.calls.size(), static_cast<std::size_t>(platform::gtk::bridge::kMaxPendingCalls));
+    EXPECT_LE(external.calls.size(), static_cast<std::size_t>(bridge::kMaxPendingCalls));
     const std::size_t flooded = external.calls.size();
 
     ASSERT_EQ(Call(top, "callName", {"Ri360Ziva"}).status, Status::Ok);
@@ -773,13 +774,13 @@ TEST_F(GtkWebViewTest, FailuresAreToldByKind) {
         GError* error = g_error_new_literal(c.domain, c.code, c.what);
         platform::NavigateFailure failure;
         failure.httpStatus = 7;
-        EXPECT_EQ(platform::gtk::GtkWebView::FailureOf(error, failure), c.failure) << c.what;
+        EXPECT_EQ(platform::gtk::NavigateFailureOf(error, failure), c.failure) << c.what;
         EXPECT_EQ(failure.kind, c.kind) << c.what;
         EXPECT_EQ(failure.httpStatus, 0) << c.what;
         g_error_free(error);
     }
     platform::NavigateFailure none;
-    EXPECT_FALSE(platform::gtk::GtkWebView::FailureOf(nullptr, none));
+    EXPECT_FALSE(platform::gtk::NavigateFailureOf(nullptr, none));
 }
 
 // The host's page is a blank document whose script runs; the retry page's
