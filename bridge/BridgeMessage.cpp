@@ -25,7 +25,11 @@ bool ParseJson(const std::string& text, Json::Value& root) {
     builder["rejectDupKeys"] = false;
     builder["failIfExtra"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &root, nullptr) && root.isObject();
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &root, nullptr) && root.isObject();
+    } catch (const Json::Exception&) {
+        return false;  // nested past the limit
+    }
 }
 
 std::string StringMember(const Json::Value& object, const char* name) {
