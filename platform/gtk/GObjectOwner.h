@@ -3,6 +3,7 @@
 #include <glib-object.h>
 
 #include <memory>
+#include <string>
 
 namespace platform::gtk {
 
@@ -33,6 +34,15 @@ struct GFree {
 };
 // A string GLib allocated.
 using GText = std::unique_ptr<gchar, GFree>;
+
+// A copy of text as valid UTF-8 (bad bytes replaced), as GTK wants it.
+inline GText ValidUtf8(const std::string& text) { return GText(g_utf8_make_valid(text.c_str(), -1)); }
+
+// The text of a string GLib allocated, which is freed; empty for null.
+inline std::string TakeText(gchar* text) {
+    const GText owned(text);
+    return owned ? std::string(owned.get()) : std::string();
+}
 
 // Takes a floating reference (a widget not yet placed) as an owned one.
 template <typename T>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gtk/GtkPixels.h"
+#include "platform/gtk/GObjectOwner.h"
 
 namespace platform::gtk {
 
@@ -110,11 +111,10 @@ Color GtkCanvas::GetSystemColor(SystemColor color) {
 void GtkCanvas::DrawText(const std::string& text, const Rect& rect, Color color, unsigned format) {
     if (text.empty() || rect.Width() <= 0 || rect.Height() <= 0) return;
     const std::string utf8 = m_codec.AnsiToUtf8(text);
-    PangoLayout* layout = nullptr;
-    if (m_fontWidget) {
-        layout = gtk_widget_create_pango_layout(m_fontWidget, nullptr);
-    } else {
-        layout = pango_cairo_create_layout(m_cr);
+    GObjectOwner<PangoLayout> owned(m_fontWidget ? gtk_widget_create_pango_layout(m_fontWidget, nullptr)
+                                                 : pango_cairo_create_layout(m_cr));
+    PangoLayout* layout = owned.get();
+    if (!m_fontWidget) {
         PangoFontDescription* font = pango_font_description_from_string("Sans 9");
         pango_layout_set_font_description(layout, font);
         pango_font_description_free(font);
@@ -149,7 +149,6 @@ void GtkCanvas::DrawText(const std::string& text, const Rect& rect, Color color,
     cairo_move_to(m_cr, x, y);
     pango_cairo_show_layout(m_cr, layout);
     cairo_restore(m_cr);
-    g_object_unref(layout);
 }
 
 // Two-pixel 3-D border: raised is light above and left, sunken the reverse.

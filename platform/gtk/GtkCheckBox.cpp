@@ -1,4 +1,5 @@
 #include "platform/gtk/GtkCheckBox.h"
+#include "platform/gtk/GObjectOwner.h"
 
 namespace platform::gtk {
 
@@ -16,11 +17,10 @@ constexpr const char* kNoIconStyle =
 void AddNoIconStyle(GtkWidget* widget) {
     static bool added = false;
     if (!added) {
-        GtkCssProvider* css = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(css, kNoIconStyle, -1, nullptr);
-        gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(widget), GTK_STYLE_PROVIDER(css),
+        GObjectOwner<GtkCssProvider> css(gtk_css_provider_new());
+        gtk_css_provider_load_from_data(css.get(), kNoIconStyle, -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(widget), GTK_STYLE_PROVIDER(css.get()),
                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        g_object_unref(css);
         added = true;
     }
     gtk_style_context_add_class(gtk_widget_get_style_context(widget), kNoIconClass);
@@ -29,18 +29,16 @@ void AddNoIconStyle(GtkWidget* widget) {
 // The colour the theme gives a checked box's mark.
 GdkRGBA TickColor(GtkWidget* widget) {
     GtkStyleContext* parent = gtk_widget_get_style_context(widget);
-    GtkWidgetPath* path = gtk_widget_path_copy(gtk_style_context_get_path(parent));
-    gtk_widget_path_append_type(path, G_TYPE_NONE);
-    gtk_widget_path_iter_set_object_name(path, -1, "check");
-    GtkStyleContext* check = gtk_style_context_new();
-    gtk_style_context_set_path(check, path);
-    gtk_style_context_set_parent(check, parent);
+    GOwner<GtkWidgetPath, gtk_widget_path_unref> path(gtk_widget_path_copy(gtk_style_context_get_path(parent)));
+    gtk_widget_path_append_type(path.get(), G_TYPE_NONE);
+    gtk_widget_path_iter_set_object_name(path.get(), -1, "check");
+    GObjectOwner<GtkStyleContext> check(gtk_style_context_new());
+    gtk_style_context_set_path(check.get(), path.get());
+    gtk_style_context_set_parent(check.get(), parent);
     const auto state = static_cast<GtkStateFlags>(gtk_widget_get_state_flags(widget) | GTK_STATE_FLAG_CHECKED);
-    gtk_style_context_set_state(check, state);
+    gtk_style_context_set_state(check.get(), state);
     GdkRGBA color{};
-    gtk_style_context_get_color(check, state, &color);
-    g_object_unref(check);
-    gtk_widget_path_unref(path);
+    gtk_style_context_get_color(check.get(), state, &color);
     return color;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gtk/GtkInput.h"
 #include "platform/gtk/GtkPixels.h"
 #include "platform/gtk/GtkUi.h"
+#include "platform/gtk/GObjectOwner.h"
 
 namespace platform::gtk {
 
@@ -48,9 +49,8 @@ GtkCustomView::~GtkCustomView() {
 
 // Its own arrow: a frame's sizing cursor must not show through.
 void GtkCustomView::OnRealize(GtkWidget* widget, gpointer self) {
-    GdkCursor* arrow = gdk_cursor_new_from_name(gtk_widget_get_display(widget), "default");
-    gdk_window_set_cursor(gtk_widget_get_window(widget), arrow);
-    if (arrow) g_object_unref(arrow);
+    GObjectOwner<GdkCursor> arrow(gdk_cursor_new_from_name(gtk_widget_get_display(widget), "default"));
+    gdk_window_set_cursor(gtk_widget_get_window(widget), arrow.get());
     static_cast<GtkCustomView*>(self)->ApplyShape();
 }
 
@@ -90,9 +90,7 @@ bool GtkCustomView::IsUnderPointer() const {
 
 bool GtkCustomView::SetToolTip(const std::string& text) {
     if (!Alive()) return false;
-    gchar* tip = g_utf8_make_valid(m_ui.Text().AnsiToUtf8(text).c_str(), -1);
-    gtk_widget_set_tooltip_text(m_widget, tip);
-    g_free(tip);
+    gtk_widget_set_tooltip_text(m_widget, ValidUtf8(m_ui.Text().AnsiToUtf8(text)).get());
     return true;
 }
 
@@ -132,10 +130,9 @@ int GtkCustomView::MaxCharWidth() const {
     pango_font_metrics_unref(metrics);
     // The widest character a caption may hold: a full-width (CJK) one, as the
     // maximum width of a Windows font with such characters is.
-    PangoLayout* layout = gtk_widget_create_pango_layout(m_widget, "\xE5\x9B\xBD");
+    GObjectOwner<PangoLayout> layout(gtk_widget_create_pango_layout(m_widget, "\xE5\x9B\xBD"));
     int wide = 0;
-    pango_layout_get_size(layout, &wide, nullptr);
-    g_object_unref(layout);
+    pango_layout_get_size(layout.get(), &wide, nullptr);
     return PANGO_PIXELS_CEIL(std::max(width, wide));
 }
 

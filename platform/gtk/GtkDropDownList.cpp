@@ -5,6 +5,7 @@
 #include "platform/DropDownOrder.h"
 #include "platform/gtk/GtkTextStyle.h"
 #include "platform/gtk/GtkUi.h"
+#include "platform/gtk/GObjectOwner.h"
 
 namespace platform::gtk {
 
@@ -22,9 +23,8 @@ int GtkDropDownList::AddString(const std::string& text) {
     const int index = static_cast<int>(at - m_items.begin());
     m_items.insert(at, text);
     if (Alive()) {
-        gchar* utf8 = g_utf8_make_valid(m_ui.Text().AnsiToUtf8(text).c_str(), -1);
-        gtk_combo_box_text_insert_text(GTK_COMBO_BOX_TEXT(m_widget), index, utf8);
-        g_free(utf8);
+        gtk_combo_box_text_insert_text(GTK_COMBO_BOX_TEXT(m_widget), index,
+                                       ValidUtf8(m_ui.Text().AnsiToUtf8(text)).get());
     }
     return index;
 }

@@ -1,4 +1,5 @@
 #include "platform/gtk/GtkHttp.h"
+#include "platform/gtk/GObjectOwner.h"
 
 #include <libsoup/soup.h>
 
@@ -26,16 +27,9 @@ constexpr int kMaxInterimAnswers = 8;
 // sent as it stands, spaces and non-ASCII bytes are escaped.
 constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS | G_URI_FLAGS_PARSE_RELAXED);
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
 template <typename T>
-using Object = std::unique_ptr<T, ObjectUnref>;
-
-struct UriUnref {
-    void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-using Uri = std::unique_ptr<GUri, UriUnref>;
+using Object = GObjectOwner<T>;
+using Uri = GOwner<GUri, g_uri_unref>;
 
 // The connection's context is the thread-default one while a call runs, so
 // that libsoup's work and callbacks stay on it, whichever thread calls.

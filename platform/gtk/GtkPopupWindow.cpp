@@ -6,6 +6,7 @@
 #include "platform/gtk/GtkCanvas.h"
 #include "platform/gtk/GtkClientArea.h"
 #include "platform/gtk/GtkUi.h"
+#include "platform/gtk/GObjectOwner.h"
 
 namespace platform::gtk {
 
@@ -106,9 +107,8 @@ gboolean GtkPopupWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
 void GtkPopupWindow::ShowCursor(Cursor cursor) {
     if (cursor == m_cursor || !gtk_widget_get_realized(m_widget)) return;
     m_cursor = cursor;
-    GdkCursor* native = gdk_cursor_new_from_name(gtk_widget_get_display(m_widget), CursorName(cursor));
-    gdk_window_set_cursor(gtk_widget_get_window(m_widget), native);
-    if (native) g_object_unref(native);
+    GObjectOwner<GdkCursor> native(gdk_cursor_new_from_name(gtk_widget_get_display(m_widget), CursorName(cursor)));
+    gdk_window_set_cursor(gtk_widget_get_window(m_widget), native.get());
 }
 
 // Over a child the frame's cursor must not stay.

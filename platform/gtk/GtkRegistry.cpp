@@ -1,4 +1,5 @@
 #include "platform/gtk/GtkRegistry.h"
+#include "platform/gtk/GObjectOwner.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -50,25 +51,18 @@ KeyFile Load(const std::string& path) {
 }
 
 bool Save(GKeyFile* file, const std::string& path) {
-    gchar* folder = g_path_get_dirname(path.c_str());
-    const bool folderReady = g_mkdir_with_parents(folder, 0700) == 0;
-    g_free(folder);
-    if (!folderReady) return false;
+    const GText folder(g_path_get_dirname(path.c_str()));
+    if (g_mkdir_with_parents(folder.get(), 0700) != 0) return false;
     gsize length = 0;
-    gchar* text = g_key_file_to_data(file, &length, nullptr);
-    const bool saved = text && g_file_set_contents_full(path.c_str(), text, static_cast<gssize>(length),
-                                                        G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
-    g_free(text);
-    return saved;
+    const GText text(g_key_file_to_data(file, &length, nullptr));
+    return text && g_file_set_contents_full(path.c_str(), text.get(), static_cast<gssize>(length),
+                                            G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
 }
 
 }  // namespace
 
 std::string GtkRegistry::DefaultPath(const std::string& appDir) {
-    gchar* path = g_build_filename(g_get_user_config_dir(), appDir.c_str(), "registry.ini", nullptr);
-    std::string result = path;
-    g_free(path);
-    return result;
+    return TakeText(g_build_filename(g_get_user_config_dir(), appDir.c_str(), "registry.ini", nullptr));
 }
 
 bool GtkRegistry::OpenKey(const std::string& key) {
@@ -96,10 +90,9 @@ bool GtkRegistry::ReadValue(const std::string& key, const std::string& name, std
     if (!IsStorableName(key, true) || !IsStorableName(name, false)) return false;
     KeyFile file = Load(m_path);
     if (!file) return false;
-    gchar* raw = g_key_file_get_value(file.get(), key.c_str(), name.c_str(), nullptr);
+    const GText raw(g_key_file_get_value(file.get(), key.c_str(), name.c_str(), nullptr));
     if (!raw) return false;
-    std::string text = Unescape(raw);
-    g_free(raw);
+    std::string text = Unescape(raw.get());
     if (text.size() > maxBytes) return false;
     value = std::move(text);
     return true;

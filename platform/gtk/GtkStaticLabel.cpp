@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkStaticLabel.h"
 
 #include "platform/gtk/GtkTextStyle.h"
+#include "platform/gtk/GObjectOwner.h"
 
 namespace platform::gtk {
 
@@ -42,9 +43,7 @@ GtkStaticLabel::GtkStaticLabel(GtkUi& ui, const ChildSpec& spec, const std::stri
 }
 
 void GtkStaticLabel::ApplyText(const std::string& utf8) {
-    gchar* text = g_utf8_make_valid(utf8.c_str(), -1);
-    gtk_label_set_text(GTK_LABEL(m_label), text);
-    g_free(text);
+    gtk_label_set_text(GTK_LABEL(m_label), ValidUtf8(utf8).get());
 }
 
 // As a notifying static control does, on the press itself. The parent's

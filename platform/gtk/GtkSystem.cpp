@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gtk/GtkSignature.h"
+#include "platform/gtk/GObjectOwner.h"
 
 namespace platform::gtk {
 
@@ -45,19 +46,14 @@ std::string BaseNameWithoutExtension(const std::string& path) {
 // Desktop entries are UTF-8; a file name in another encoding is shown as GLib
 // would show it.
 std::string DisplayName(const std::string& name) {
-    gchar* display = g_filename_display_name(name.c_str());
-    std::string result = display;
-    g_free(display);
-    return result;
+    return TakeText(g_filename_display_name(name.c_str()));
 }
 
 bool SaveEntry(GKeyFile* entry, const std::string& path, int mode) {
     gsize length = 0;
-    gchar* text = g_key_file_to_data(entry, &length, nullptr);
-    const bool saved = text && g_file_set_contents_full(path.c_str(), text, static_cast<gssize>(length),
-                                                        G_FILE_SET_CONTENTS_CONSISTENT, mode, nullptr);
-    g_free(text);
-    return saved;
+    const GText text(g_key_file_to_data(entry, &length, nullptr));
+    return text && g_file_set_contents_full(path.c_str(), text.get(), static_cast<gssize>(length),
+                                            G_FILE_SET_CONTENTS_CONSISTENT, mode, nullptr);
 }
 
 // The Windows form of a program's command line, "path" alone, becomes the
@@ -111,9 +107,7 @@ gboolean ClearCacheLater(gpointer) {
 GtkSystem::GtkSystem(std::string autostartFolder, std::string iconFolder)
     : m_autostartFolder(std::move(autostartFolder)), m_iconFolder(std::move(iconFolder)) {
     if (m_autostartFolder.empty()) {
-        gchar* folder = g_build_filename(g_get_user_config_dir(), "autostart", nullptr);
-        m_autostartFolder = folder;
-        g_free(folder);
+        m_autostartFolder = TakeText(g_build_filename(g_get_user_config_dir(), "autostart", nullptr));
     }
 }
 
@@ -136,9 +130,7 @@ std::string GtkSystem::DesktopFolder() {
 
 std::string GtkSystem::StateFolder(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return {};
-    gchar* folder = g_build_filename(g_get_user_state_dir(), name.c_str(), nullptr);
-    std::string path = folder;
-    g_free(folder);
+    const std::string path = TakeText(g_build_filename(g_get_user_state_dir(), name.c_str(), nullptr));
     if (g_mkdir_with_parents(path.c_str(), 0700) != 0) return {};
     return path;
 }
@@ -194,19 +186,16 @@ bool GtkSystem::FirstExecWord(const std::string& exec, std::string& word) {
 }
 
 bool GtkSystem::ResolveShortcut(const std::string& shortcutPath, std::string& target) {
-    gchar* text = nullptr;
+    gchar* contents = nullptr;
     gsize length = 0;
-    if (!g_file_get_contents(shortcutPath.c_str(), &text, &length, nullptr)) return false;
+    if (!g_file_get_contents(shortcutPath.c_str(), &contents, &length, nullptr)) return false;
+    const GText text(contents);
     KeyFile entry(g_key_file_new());
-    const bool loaded = length <= kMaxEntryBytes &&
-                        g_key_file_load_from_data(entry.get(), text, length, G_KEY_FILE_NONE, nullptr);
-    g_free(text);
-    if (!loaded) return false;
-    gchar* exec = g_key_file_get_string(entry.get(), kEntryGroup, "Exec", nullptr);
-    if (!exec) return false;
-    const bool found = FirstExecWord(exec, target);
-    g_free(exec);
-    return found;
+    if (length > kMaxEntryBytes || !g_key_file_load_from_data(entry.get(), text.get(), length, G_KEY_FILE_NONE, nullptr)) {
+        return false;
+    }
+    const GText exec(g_key_file_get_string(entry.get(), kEntryGroup, "Exec", nullptr));
+    return exec && FirstExecWord(exec.get(), target);
 }
 
 bool GtkSystem::CreateShortcut(const std::string& target, const std::string& shortcutPath,

@@ -1,4 +1,5 @@
 #include "platform/gtk/GtkTextStyle.h"
+#include "platform/gtk/GObjectOwner.h"
 
 #include <cstdio>
 
@@ -30,10 +31,9 @@ void ApplyTextStyle(GtkWidget* widget, const TextStyle& style) {
         std::snprintf(css, sizeof css, "* { color: %s; background-color: %s; background-image: none; }", text,
                       background);
     }
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-    AddProvider(widget, provider);
-    g_object_unref(provider);
+    GObjectOwner<GtkCssProvider> provider(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+    AddProvider(widget, provider.get());
 }
 
 }  // namespace platform::gtk

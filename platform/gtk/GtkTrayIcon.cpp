@@ -1,4 +1,5 @@
 #include "platform/gtk/GtkTrayIcon.h"
+#include "platform/gtk/GObjectOwner.h"
 
 #include <dlfcn.h>
 #include <glib/gstdio.h>
@@ -64,10 +65,8 @@ struct IndicatorLibrary {
 bool SessionBusConfigured() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address && *address) return true;
-    gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
-    const bool exists = g_file_test(socket, G_FILE_TEST_EXISTS);
-    g_free(socket);
-    return exists;
+    const GText socket(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
+    return g_file_test(socket.get(), G_FILE_TEST_EXISTS);
 }
 
 // The window's icon as a picture file in a private folder, for the indicator,
@@ -81,16 +80,13 @@ std::string WriteIconFolder() {
             largest = GDK_PIXBUF(item->data);
         }
     }
-    gchar* folder = g_dir_make_tmp("client-tray-XXXXXX", nullptr);
-    std::string path = folder ? folder : "";
-    g_free(folder);
+    std::string path = TakeText(g_dir_make_tmp("client-tray-XXXXXX", nullptr));
     if (!path.empty()) {
-        gchar* file = g_build_filename(path.c_str(), "tray.png", nullptr);
-        if (!gdk_pixbuf_save(largest, file, "png", nullptr, nullptr)) {
+        const GText file(g_build_filename(path.c_str(), "tray.png", nullptr));
+        if (!gdk_pixbuf_save(largest, file.get(), "png", nullptr, nullptr)) {
             g_rmdir(path.c_str());
             path.clear();
         }
-        g_free(file);
     }
     g_list_free(icons);
     return path;
@@ -100,13 +96,12 @@ std::string WriteIconFolder() {
 
 bool GtkTrayIcon::StatusNotifierHostRuns() {
     if (!SessionBusConfigured()) return false;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const GObjectOwner<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!bus) return false;
     GVariant* reply = g_dbus_connection_call_sync(
-        bus, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+        bus.get(), kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
         g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
         G_DBUS_CALL_FLAGS_NO_AUTO_START, kWatcherTimeoutMs, nullptr, nullptr);
-    g_object_unref(bus);
     if (!reply) return false;
     GVariant* value = nullptr;
     g_variant_get(reply, "(v)", &value);
@@ -118,9 +113,8 @@ bool GtkTrayIcon::StatusNotifierHostRuns() {
 
 GtkTrayIcon::GtkTrayIcon(const std::string& tipUtf8, std::function<void(unsigned)> notify)
     : m_notify(std::move(notify)) {
-    gchar* tip = g_utf8_make_valid(tipUtf8.c_str(), -1);
-    if (!StatusNotifierHostRuns() || !MakeIndicator(tip)) MakeStatusIcon(tip);
-    g_free(tip);
+    const GText tip = ValidUtf8(tipUtf8);
+    if (!StatusNotifierHostRuns() || !MakeIndicator(tip.get())) MakeStatusIcon(tip.get());
 }
 
 bool GtkTrayIcon::MakeIndicator(const std::string& tip) {
@@ -138,16 +132,15 @@ bool GtkTrayIcon::MakeIndicator(const std::string& tip) {
     library.setTitle(indicator, tip.c_str());
     // An indicator is a menu: its one entry, the tip, brings the window back,
     // as any click on the classic icon does.
-    m_menu = gtk_menu_new();
-    g_object_ref_sink(m_menu);
+    m_menu = SinkOwned(gtk_menu_new());
     GtkWidget* entry = gtk_menu_item_new_with_label(tip.c_str());
     g_signal_connect(entry, "activate", G_CALLBACK(OnActivate), this);
-    gtk_menu_shell_append(GTK_MENU_SHELL(m_menu), entry);
-    gtk_widget_show_all(m_menu);
-    library.setMenu(indicator, GTK_MENU(m_menu));
+    gtk_menu_shell_append(GTK_MENU_SHELL(m_menu.get()), entry);
+    gtk_widget_show_all(m_menu.get());
+    library.setMenu(indicator, GTK_MENU(m_menu.get()));
     library.setSecondaryTarget(indicator, entry);
     library.setStatus(indicator, IndicatorLibrary::kStatusActive);
-    m_icon = indicator;
+    m_icon.reset(indicator);
     return true;
 }
 
@@ -163,26 +156,25 @@ void GtkTrayIcon::MakeStatusIcon(const std::string& tip) {
     gtk_status_icon_set_tooltip_text(icon, tip.c_str());
     gtk_status_icon_set_title(icon, tip.c_str());
     gtk_status_icon_set_visible(icon, TRUE);
-    m_icon = G_OBJECT(icon);
-    g_signal_connect(m_icon, "activate", G_CALLBACK(OnActivate), this);
-    g_signal_connect(m_icon, "popup-menu", G_CALLBACK(OnPopupMenu), this);
+    m_icon.reset(G_OBJECT(icon));
+    g_signal_connect(icon, "activate", G_CALLBACK(OnActivate), this);
+    g_signal_connect(icon, "popup-menu", G_CALLBACK(OnPopupMenu), this);
 }
 
 GtkTrayIcon::~GtkTrayIcon() {
     if (m_menu) {
         // The entry's handler goes with the menu; the indicator leaves the bus
         // when its last reference goes.
-        gtk_widget_destroy(m_menu);
-        g_object_unref(m_menu);
+        gtk_widget_destroy(m_menu.get());
+        m_menu.reset();
     } else {
-        g_signal_handlers_disconnect_by_data(m_icon, this);
-        gtk_status_icon_set_visible(GTK_STATUS_ICON(m_icon), FALSE);
+        g_signal_handlers_disconnect_by_data(m_icon.get(), this);
+        gtk_status_icon_set_visible(GTK_STATUS_ICON(m_icon.get()), FALSE);
     }
-    g_object_unref(m_icon);
+    m_icon.reset();  // before its picture's file goes
     if (!m_iconFolder.empty()) {
-        gchar* file = g_build_filename(m_iconFolder.c_str(), "tray.png", nullptr);
-        g_remove(file);
-        g_free(file);
+        const GText file(g_build_filename(m_iconFolder.c_str(), "tray.png", nullptr));
+        g_remove(file.get());
         g_rmdir(m_iconFolder.c_str());
     }
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/gtk/GObjectOwner.h"
+
 namespace platform::gtk {
 
 // One notification-area icon. Where a StatusNotifier host runs (GNOME with its
@@ -28,7 +30,7 @@ public:
     static bool StatusNotifierHostRuns();
 
     // The native icon: the GtkStatusIcon, or the indicator (tests fire its signals).
-    GObject* Native() const { return m_icon; }
+    GObject* Native() const { return m_icon.get(); }
     bool IsIndicator() const { return m_menu != nullptr; }
 
 private:
@@ -37,8 +39,8 @@ private:
     static void OnActivate(GObject*, gpointer self);
     static void OnPopupMenu(GObject*, guint, guint, gpointer self);
 
-    GObject* m_icon = nullptr;
-    GtkWidget* m_menu = nullptr;  // the indicator's menu
+    GObjectOwner<GObject> m_icon;
+    GObjectOwner<GtkWidget> m_menu;  // the indicator's menu
     std::string m_iconFolder;     // the indicator's picture, while it shows
     std::function<void(unsigned)> m_notify;
 };

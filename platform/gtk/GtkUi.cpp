@@ -19,6 +19,7 @@
 #include "platform/gtk/GtkTrayIcon.h"
 #include "platform/gtk/GtkWebView.h"
 #include "platform/gtk/GtkWindowState.h"
+#include "platform/gtk/GObjectOwner.h"
 
 namespace platform::gtk {
 
@@ -98,13 +99,11 @@ Size GtkUi::ScreenSize() {
 // letters, rounded, and the line height, in the font labels are drawn with.
 Size GtkUi::DialogBaseUnits() {
     static constexpr const char* kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    GtkWidget* label = g_object_ref_sink(gtk_label_new(nullptr));
-    PangoLayout* layout = gtk_widget_create_pango_layout(label, kLetters);
+    const GObjectOwner<GtkWidget> label = SinkOwned(gtk_label_new(nullptr));
+    const GObjectOwner<PangoLayout> layout(gtk_widget_create_pango_layout(label.get(), kLetters));
     int width = 0;
     int height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    g_object_unref(layout);
-    g_object_unref(label);
+    pango_layout_get_pixel_size(layout.get(), &width, &height);
     if (width <= 0 || height <= 0) return {6, 13};
     return {(width + 26) / 52, height};
 }
@@ -375,13 +374,9 @@ MessageBoxAnswer GtkUi::ShowMessageBox(WindowId owner, const std::string& text, 
     GtkWindowState* ownerWindow = Find(owner);
     GtkWindow* parent = ownerWindow ? ownerWindow->TopLevelWindow() : nullptr;
     if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
-    gchar* message = g_utf8_make_valid(text.c_str(), -1);
-    gchar* title = g_utf8_make_valid(caption.c_str(), -1);
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
-                                               message);
-    gtk_window_set_title(GTK_WINDOW(dialog), title);
-    g_free(message);
-    g_free(title);
+                                               ValidUtf8(text).get());
+    gtk_window_set_title(GTK_WINDOW(dialog), ValidUtf8(caption).get());
 
     const bool okCancel = (flags & 0xFu) == MessageBoxFlag::kOkCancel;
     GtkWidget* cancel = okCancel ? gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL) : nullptr;
