@@ -93,12 +93,16 @@ Status DocumentTable::Addressable(platform::DocumentId id) const {
 }
 
 platform::ScriptCaller DocumentTable::CallerOf(platform::DocumentId id, const std::string& url) const {
-    platform::ScriptCaller caller;
     const Document* known = Find(id);
-    if (!known) return caller;
+    return CallerOfDocument(known != nullptr, url, !known || IsOpaqueOrigin(known->origin));
+}
+
+platform::ScriptCaller CallerOfDocument(bool shown, const std::string& url, bool opaqueOrigin) {
+    platform::ScriptCaller caller;
+    if (!shown) return caller;
     caller.identified = true;
     caller.url = url;
-    caller.opaqueOrigin = IsOpaqueOrigin(known->origin);
+    caller.opaqueOrigin = opaqueOrigin;
     return caller;
 }
 

@@ -68,4 +68,9 @@ private:
 // Whether a document's origin says nothing of who it is (sandboxed, data: ...).
 bool IsOpaqueOrigin(const std::string& origin);
 
+// Who calls window.external from a document at url: a document no longer
+// shown is nobody the host can name (its calls are refused), whatever engine
+// tells.
+platform::ScriptCaller CallerOfDocument(bool shown, const std::string& url, bool opaqueOrigin);
+
 }  // namespace bridge

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "bridge/DocumentTable.h"
 #include "platform/win32/DocHostUiAdapter.h"
 #include "platform/win32/ScriptExternalDispatch.h"
 #include "platform/win32/WideText.h"
@@ -582,18 +583,17 @@ bool WebBrowserSite::IsOpaqueFrame(IUnknown* frame, int depth) {
 }
 
 platform::ScriptCaller WebBrowserSite::CallerOf(platform::DocumentId id) {
-    platform::ScriptCaller caller;
-    caller.identified = true;
-    auto known = m_documents.find(id);
-    caller.opaqueOrigin = known == m_documents.end() || IsOpaqueFrame(known->second.frame.Get(), 0);
     ComPtr<IUnknown> document = LiveDocument(id);
     ComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>(IID_IHTMLDocument2);
+    std::string address;
     BSTR url = nullptr;
     if (html && SUCCEEDED(html->get_URL(&url)) && url) {
-        caller.url = WideToUtf8(std::wstring(url, ::SysStringLen(url)));
+        address = WideToUtf8(std::wstring(url, ::SysStringLen(url)));
         ::SysFreeString(url);
     }
-    return caller;
+    auto known = m_documents.find(id);
+    const bool opaque = known == m_documents.end() || IsOpaqueFrame(known->second.frame.Get(), 0);
+    return bridge::CallerOfDocument(static_cast<bool>(html), address, opaque);
 }
 
 bool WebBrowserSite::HasScript(platform::DocumentId id) {
