@@ -12,6 +12,7 @@
 #include "fake/FakePlatform.h"
 #include "launcher/LauncherStandardDlg.h"
 #include "launcher/LauncherTranslucentDlg.h"
+#include "support/LauncherSkin.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -36,31 +37,6 @@ private:
     std::function<void()> m_steps;
 };
 
-Bytes Png(int width, int height, std::uint32_t color) {
-    return MakePng(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, color));
-}
-
-const char* const kLogin = "http://127.0.0.1:18765/login";
-
-// The links of a small launcher: a page, a link button, minimise and close.
-Bytes LauncherConfig(const std::string& globals) {
-    return "[global]\r\ngameheader=/game/enter\r\nlinkCount=5\r\ntitle=Demo\r\ncloseMsg=Quit?\r\n" + globals +
-           "\r\n[link1]\r\ntype=4\r\nurl=" + kLogin + "\r\nx=20\r\ny=30\r\nwidth=300\r\nheight=200\r\n"
-           "[link2]\r\ntype=1\r\nurl=http://127.0.0.1:18765/register?a=1;b=2\r\nx=10\r\ny=250\r\n"
-           "[link3]\r\ntype=2\r\nurl=\r\nx=330\r\ny=5\r\n"
-           "[link4]\r\ntype=3\r\nurl=\r\nx=360\r\ny=5\r\n"
-           "[link5]\r\ntype=7\r\n";
-}
-
-std::vector<std::pair<std::string, Bytes>> LauncherPictures() {
-    std::vector<std::pair<std::string, Bytes>> items = {{"config/main1.png", Png(400, 300, 0xC0202040u)}};
-    for (int n = 2; n <= 4; ++n) {
-        for (const char* state : {"n", "d", "o"}) {
-            items.emplace_back("config/" + std::to_string(n) + "_" + state + ".png", Png(24, 20, 0xFF808080u));
-        }
-    }
-    return items;
-}
 
 // A client on disk with its skin, started against the fake platform.
 class LauncherHarness {
@@ -447,144 +423,6 @@ TEST(VersionTextTest, NamesTheClientAndTheSkinVersions) {
     EXPECT_TRUE(AsksForVersion({"http://x/", "--version"}));
     EXPECT_FALSE(AsksForVersion({"--versions"}));
     EXPECT_FALSE(AsksForVersion({}));
-}
-
-TEST_F(LauncherAppTest, OnlyRealDocumentsRevealTheArea) {
-    Install(LauncherConfig(""));
-    std::vector<int> widths;
-    WhileLauncherRuns([&] {
-        FakeWebView* area = LoginArea();
-        for (const char* url : {"about:blank", "http://x/javacript.html", "javascript:void(0)"}) {
-            area->LoadPage(url);
-            widths.push_back(area->pageWidth);
-        }
-    });
-    Start();
-    EXPECT_EQ(widths, (std::vector<int>{0, 0, 300}));
-}
-
-// The platform is down at start: the login area shows the retry page at once,
-// and once the platform is back its retry brings the login page, which hands
-// the game over as usual.
-TEST_F(LauncherAppTest, AFailedLoginPageShowsTheRetryPageUntilThePlatformIsBack) {
-    Install(LauncherConfig("titleColor=11198975"));
-    const std::string game = "http://127.0.0.1:18765/game/enter?skey=3";
-    WhileLauncherRuns([&] {
-        FakeWebView* area = LoginArea();
-        platform::NavigateFailure failure;
-        failure.kind = platform::NavigateFailure::Kind::NoConnection;
-        area->FireNavigateError(kLogin, failure);
-        ASSERT_EQ(area->htmlPages.size(), 1u);
-        EXPECT_NE(area->htmlPages[0].find("127.0.0.1:18765：无法建立连接"), std::string::npos);
-        EXPECT_NE(area->htmlPages[0].find("color:#FFE1AA"), std::string::npos);
-        EXPECT_EQ(area->pageWidth, 300);
-        EXPECT_EQ(area->pageHeight, 200);
-        EXPECT_TRUE(area->redraw);
-        area->LoadPage("about:blank");
-
-        // Still down: the retry fails again and the page comes again.
-        EXPECT_TRUE(area->FireBeforeNavigate(RetryPage::kRetryAddress));
-        EXPECT_EQ(area->navigations.back(), kLogin);
-        area->FireNavigateError(kLogin, failure);
-        EXPECT_EQ(area->htmlPages.size(), 2u);
-        area->LoadPage("about:blank");
-
-        EXPECT_TRUE(area->FireBeforeNavigate(RetryPage::kRetryAddress));
-        EXPECT_EQ(area->navigations.back(), kLogin);
-        area->LoadPage(kLogin);
-        EXPECT_EQ(area->LoadPage(game), platform::kNoDocument);
-    });
-    EXPECT_FALSE(Start());
-    EXPECT_EQ(gameUrls, std::vector<std::string>{game});
-}
-
-TEST_F(LauncherAppTest, AnEmptyMarkerHandsOverTheFirstNavigation) {
-    Install("[global]\r\nlinkCount=1\r\n[link1]\r\ntype=4\r\nurl=http://login/\r\nwidth=5\r\nheight=5\r\n");
-    WhileLauncherRuns([&] { LoginArea()->LoadPage("about:blank"); });
-    Start();
-    EXPECT_EQ(gameUrls, std::vector<std::string>{"about:blank"});
-}
-
-TEST_F(LauncherAppTest, CloseAsksFirstWithTheProgramsNameAsCaption) {
-    Install(LauncherConfig(""));
-    fake.ui.answers = {platform::MessageBoxAnswer::Cancel, platform::MessageBoxAnswer::Ok};
-    std::size_t endedAfterCancel = 99;
-    WhileLauncherRuns([&] {
-        Button(203)->Click();
-        endedAfterCancel = fake.ui.endedModals.size();
-        Button(203)->Click();
-    });
-    Start();
-    EXPECT_EQ(endedAfterCancel, 0u);
-    ASSERT_EQ(fake.ui.messageBoxes.size(), 2u);
-    EXPECT_EQ(fake.ui.messageBoxes[0].text, "Quit?");
-    EXPECT_EQ(fake.ui.messageBoxes[0].caption, "Launcher");
-    EXPECT_EQ(fake.ui.messageBoxes[0].flags, 0x3101u);
-    EXPECT_EQ(fake.ui.endedModals.size(), 1u);
-    EXPECT_TRUE(gameUrls.empty());
-}
-
-TEST_F(LauncherAppTest, ButtonsOpenTheirLinksAndMinimiseBothWindows) {
-    Install(LauncherConfig(""));
-    bool bothMinimized = false;
-    WhileLauncherRuns([&] {
-        Button(201)->Click();
-        Button(202)->Click();
-        auto* layer = fake.ui.Find<fake::FakeColorKeyedWindow>(WindowKind::ColorKeyed);
-        bothMinimized = Background()->minimized && layer && layer->minimized;
-    });
-    Start();
-    EXPECT_EQ(fake.system.shellOpened, std::vector<std::string>{"http://127.0.0.1:18765/register?a=1&b=2"});
-    EXPECT_TRUE(bothMinimized);
-}
-
-// Keys typed into the login page are the companion's: its dialog processing
-// hands them to the page. Only keys pressed on the background are filtered.
-TEST_F(LauncherAppTest, KeysReachTheLoginPageAndAreFilteredOnlyOnTheBackground) {
-    struct Case {
-        const char* name;
-        bool onBackground;
-        platform::KeyEvent key;
-        bool swallowed;
-    };
-    const platform::KeyEvent shiftA{'A', false, true}, shift1{'1', false, true}, ctrlV{'V', true},
-        ctrlC{'C', true}, shiftTab{0x09, false, true}, ctrlX{'X', true};
-    const Case cases[] = {
-        {"Shift+A in the page", false, shiftA, false},     {"Shift+1 in the page", false, shift1, false},
-        {"Ctrl+V in the page", false, ctrlV, false},       {"Ctrl+C in the page", false, ctrlC, false},
-        {"Shift+Tab in the page", false, shiftTab, false}, {"a in the page", false, {'A'}, false},
-        {"Enter in the page", false, {0x0D}, false},       {"Escape in the page", false, {0x1B}, false},
-        {"F5 on the background", true, {0x74}, true},      {"Ctrl+X on the background", true, ctrlX, true},
-        {"Enter on the background", true, {0x0D}, false},  {"a on the background", true, {'A'}, false},
-    };
-    Install(LauncherConfig(""));
-    std::vector<std::string> wrong;
-    WhileLauncherRuns([&] {
-        for (const Case& c : cases) {
-            const platform::WindowId target = c.onBackground ? Background()->id : LoginArea()->id;
-            if (fake.ui.PressKey(target, c.key) != c.swallowed) wrong.push_back(c.name);
-        }
-    });
-    Start();
-    EXPECT_EQ(wrong, std::vector<std::string>{});
-    EXPECT_TRUE(fake.ui.endedModals.empty());
-}
-
-TEST_F(LauncherAppTest, AMissingLinkPictureStopsAtThatLink) {
-    auto pictures = LauncherPictures();
-    pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
-                                  [](const auto& item) { return item.first == "config/3_d.png"; }),
-                   pictures.end());
-    Install(LauncherConfig(""), pictures);
-    bool linkKept = false, laterMade = true;
-    WhileLauncherRuns([&] {
-        linkKept = Button(201) != nullptr && LoginArea() != nullptr;
-        laterMade = Button(202) != nullptr || Button(203) != nullptr;
-    });
-    Start();
-    EXPECT_TRUE(linkKept);
-    EXPECT_FALSE(laterMade);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"读取图片失败"});
 }
 
 }  // namespace
