@@ -64,8 +64,8 @@ CxSkinButton* CGameDialog::FindButtonByType(ButtonType type) const {
     return nullptr;
 }
 
-GameButtonEntry* CGameDialog::RecordOf(const CxSkinButton& button) {
-    std::vector<GameButtonEntry>& records = m_skin.GetGameButtons();
+const GameButtonEntry* CGameDialog::RecordOf(const CxSkinButton& button) const {
+    const std::vector<GameButtonEntry>& records = m_skin.GetGameButtons();
     const std::int32_t index = button.GetRecordIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return nullptr;
     return &records[static_cast<std::size_t>(index)];
@@ -239,17 +239,21 @@ void CGameDialog::LayoutChildren() {
         const GameButtonEntry* entry = RecordOf(*button);
         platform::CustomView* view = button->GetWindow();
         if (!entry || !view) continue;
+        // The GM button stands where the page's naming put it.
+        const bool named = entry->Is(ButtonType::GmChat) && m_toolbar.gmNamed;
+        const int skinX = named ? m_toolbar.gmX : entry->x;
+        const int buttonWidth = named ? m_toolbar.gmWidth : entry->width;
         int x = 0;
         if (entry->Is(ButtonType::ServerList)) {
             // Anchored to the left edge.
-            x = m_mode.maximized ? entry->x : platform::ClampedSum(entry->x, EdgeWidth(4));
+            x = m_mode.maximized ? skinX : platform::ClampedSum(skinX, EdgeWidth(4));
         } else {
             // A negative x counts from the right edge, inside the frame when shown.
-            x = platform::ClampedSum(width, entry->x);
+            x = platform::ClampedSum(width, skinX);
             if (!m_mode.maximized) x = platform::ClampedSum(x, -EdgeWidth(5));
         }
         const int y = entry->y;
-        view->SetRect(Rect::FromSize(x, y, entry->width, entry->height));
+        view->SetRect(Rect::FromSize(x, y, buttonWidth, entry->height));
         if (entry->Is(ButtonType::StartWithSystem) && m_startCheckBox) {
             m_startCheckBox->SetRect(Rect::FromSize(platform::ClampedSum(x, -20), platform::ClampedSum(y, 3), 14, 14));
         }

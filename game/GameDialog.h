@@ -95,7 +95,7 @@ public:
     void EndDialogOk();
     void ConfirmClose();
     // The record a toolbar button was made from.
-    GameButtonEntry* RecordOf(const CxSkinButton& button);
+    const GameButtonEntry* RecordOf(const CxSkinButton& button) const;
 
     // The skin's settings as this game session signs its service requests with
     // them: the server key is the one the start address names, where it names one.

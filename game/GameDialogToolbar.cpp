@@ -375,15 +375,18 @@ void CGameDialog::ShowGmName(const std::u16string& name) {
     m_gmChat->ShowGmName(oem);
 
     CxSkinButton* button = FindButtonByType(ButtonType::GmChat);
-    GameButtonEntry* entry = button ? RecordOf(*button) : nullptr;
+    const GameButtonEntry* entry = button ? RecordOf(*button) : nullptr;
     platform::CustomView* view = button ? button->GetWindow() : nullptr;
     if (!entry || !view) return;
     view->SetText(oem);
     const int width = GmIconPartWidth(*entry, view->MaxCharWidth()) + view->MaxCharWidth() * static_cast<int>(name.size());
     // The button keeps its right edge and grows or shrinks to the left, also
     // when the page names the GM again.
-    entry->x = ClampedSum(entry->x, static_cast<long long>(entry->width) - width);
-    entry->width = width;
+    const int x = m_toolbar.gmNamed ? m_toolbar.gmX : entry->x;
+    const int oldWidth = m_toolbar.gmNamed ? m_toolbar.gmWidth : entry->width;
+    m_toolbar.gmX = ClampedSum(x, static_cast<long long>(oldWidth) - width);
+    m_toolbar.gmWidth = width;
+    m_toolbar.gmNamed = true;
     // Over a full-screen game the button waits for full screen to end.
     if (!m_mode.fullScreen) view->Show(platform::ShowCommand::ShowNormal);
     LayoutChildren();

@@ -10,4 +10,9 @@ struct ToolbarState {
     // The GM button's flash: the timer (0: none) and whether the lit look is next.
     int gmFlashTimer = 0;
     bool gmFlashLit = false;
+    // Where the GM button stands once the page named the GM (its x as the
+    // skin counts it, and its width): it keeps its right edge as it grows.
+    bool gmNamed = false;
+    int gmX = 0;
+    int gmWidth = 0;
 };

@@ -47,10 +47,7 @@ public:
     const std::vector<LinkEntry>& GetLinks() const { return m_links; }
     const std::vector<GamePicEntry>& GetGamePics() const { return m_gamePics; }
     const std::vector<GameButtonEntry>& GetGameButtons() const { return m_gameButtons; }
-    // The GM chat button grows to fit the GM's name: its record changes at run time.
-    std::vector<GameButtonEntry>& GetGameButtons() { return m_gameButtons; }
     const GlobalSettings& GetGlobals() const { return m_globals; }
-    GlobalSettings& GetGlobals() { return m_globals; }
     const std::vector<MenuEntry>& GetMenus() const { return m_menus; }
     const std::vector<int>& GetEdgeImages() const { return m_edgeImages; }
     SkinPackage& GetPackage() { return m_package; }

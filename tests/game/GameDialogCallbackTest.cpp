@@ -277,30 +277,35 @@ TEST_F(GameCallbackTest, GmNameShowsTheButtonSizedToTheNameKeepingItsRightEdge) 
     Start([&](CGameDialog& d) {
         fake::FakeCustomView* button = Button(ButtonType::GmChat);
         button->maxCharWidth = 12;
-        const GameButtonEntry* entry = d.RecordOf(*d.FindButtonByType(ButtonType::GmChat));
-        const int rightEdge = -300 + kGmWidth;
+        const int rightEdge = 1920 - 300 + kGmWidth;
+        // Where the button stands with a width: its right edge where the skin put it.
+        const auto placed = [rightEdge](int width) {
+            return platform::Rect::FromSize(rightEdge - width, 4, width, kButtonHeight);
+        };
 
         Call(d, u"getGsName", {Str(u"GM\u5C0F\u660E")});  // four UTF-16 units
         EXPECT_FALSE(d.IsGmChatHidden());
         const std::string oem = "GM\xE5\xB0\x8F\xE6\x98\x8E";
         EXPECT_EQ(d.GmChat()->GetWindow()->GetText(), oem);
         EXPECT_EQ(button->text, oem);
-        EXPECT_EQ(entry->width, 16 + 48);
-        EXPECT_EQ(entry->x, rightEdge - 64);
         EXPECT_TRUE(button->visible);
-        EXPECT_EQ(button->rect, platform::Rect::FromSize(1920 + rightEdge - 64, 4, 64, kButtonHeight));
+        EXPECT_EQ(button->rect, placed(16 + 48));
 
-        // Named again: the right edge stays.
+        // Named again: the right edge stays, also through a new layout.
         Call(d, u"getGsName", {Str(u"Zo")});
-        EXPECT_EQ(entry->width, 16 + 24);
-        EXPECT_EQ(entry->x, rightEdge - 40);
+        EXPECT_EQ(button->rect, placed(16 + 24));
+        d.RestoreNormalSize();
+        d.MaximizeToWorkArea();
+        EXPECT_EQ(button->rect, placed(16 + 24));
+        // The skin's record is what the skin says, whatever the page named.
+        EXPECT_EQ(d.RecordOf(*d.FindButtonByType(ButtonType::GmChat))->width, kGmWidth);
 
         // Not a string, or too long: the name stays.
         Call(d, u"getGsName", {ScriptValue::Number(3)});
         Call(d, u"getGsName", {});
         Call(d, u"getGsName", {Str(std::u16string(256, u'n'))});
         EXPECT_EQ(button->text, "Zo");
-        EXPECT_EQ(entry->width, 16 + 24);
+        EXPECT_EQ(button->rect, placed(16 + 24));
     });
 }
 
@@ -346,14 +351,17 @@ TEST_F(GameCallbackTest, NewMessageStartsTheFlashThroughTheGmChatWindow) {
 
 TEST_F(GameCallbackTest, LayoutRefreshOnlyOnceARestoreRectangleExists) {
     Start([&](CGameDialog& d) {
-        GameButtonEntry* entry = d.RecordOf(*d.FindButtonByType(ButtonType::Minimize));
-        entry->x = -500;
+        // Moved out of place by hand: only a new layout puts it back.
+        platform::CustomView* view = d.FindButtonByType(ButtonType::Minimize)->GetWindow();
+        const auto moveAway = [view] { view->SetRect(platform::Rect::FromSize(5, 5, 10, 10)); };
+        moveAway();
         Call(d, u"Ri360Ziva", {});
-        EXPECT_EQ(Button(ButtonType::Minimize)->rect.left, 1920 - 84);
+        EXPECT_EQ(Button(ButtonType::Minimize)->rect.left, 5);
         d.RestoreNormalSize();
         d.MaximizeToWorkArea();
+        moveAway();
         Call(d, u"Ri360Ziva", {});
-        EXPECT_EQ(Button(ButtonType::Minimize)->rect.left, 1920 - 500);
+        EXPECT_EQ(Button(ButtonType::Minimize)->rect.left, 1920 - 84);
     });
 }
 
