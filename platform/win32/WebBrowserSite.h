@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/WebView.h"
+#include "platform/win32/FrameDocuments.h"
 #include "platform/win32/HandleOwner.h"
 
 namespace platform::win32 {
@@ -88,25 +89,9 @@ public:
     void SetActiveObject(IOleInPlaceActiveObject* object);
 
 private:
-    struct Document {
-        ComPtr<IUnknown> frame;     // the IWebBrowser2 of the page or frame, as IUnknown
-        ComPtr<IUnknown> document;  // the document it showed, as IUnknown
-    };
-
     virtual ~WebBrowserSite();
-    platform::DocumentId IdForFrame(IDispatch* frame, bool newDocument);
-    ComPtr<IUnknown> CurrentDocumentOf(IUnknown* frame);
-    // The document behind an id, when its frame still shows it.
-    ComPtr<IUnknown> LiveDocument(platform::DocumentId id);
-    // Who calls window.external from the document: its address, or none once
-    // the document is no longer shown (such calls are refused).
-    platform::ScriptCaller CallerOf(platform::DocumentId id);
-    bool IsOpaqueFrame(IUnknown* frame, int depth);
-    static bool FrameElementIn(IUnknown* document, IUnknown* frame, VARIANT& sandbox);
-    static constexpr int kMaxFrameDepth = 16;
     // Adapters of documents no longer shown go inert and are let go.
     void DropStaleHandlers();
-    bool IsTopLevel(IDispatch* frame);
     void OnBeforeNavigate(DISPPARAMS& params);
     void OnFrameEvent(DISPID id, DISPPARAMS& params);
     void OnNavigateError(DISPPARAMS& params);
@@ -120,9 +105,8 @@ private:
     ComPtr<IWebBrowser2> m_browser;
     ComPtr<IOleInPlaceActiveObject> m_activeObject;
     DWORD m_cookie = 0;
-    std::map<platform::DocumentId, Document> m_documents;
+    FrameDocuments m_documents;
     std::string m_pendingHtml;
-    platform::DocumentId m_lastDocument = platform::kNoDocument;
     // One adapter per handler and document, so window.external knows its caller.
     std::map<std::pair<platform::DocHostUiHandler*, platform::DocumentId>, DocHostUiAdapter*> m_handlers;
 };
