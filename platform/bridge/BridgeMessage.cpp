@@ -1,4 +1,4 @@
-#include "bridge/BridgeMessage.h"
+#include "platform/bridge/BridgeMessage.h"
 
 #include <json/json.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/Unicode.h"
-#include "bridge/BridgeLimits.h"
+#include "platform/bridge/BridgeLimits.h"
 
 namespace bridge {
 

@@ -1,8 +1,8 @@
-#include "bridge/BridgeScripts.h"
+#include "platform/bridge/BridgeScripts.h"
 
 #include <utility>
 
-#include "bridge/BridgeLimits.h"
+#include "platform/bridge/BridgeLimits.h"
 
 namespace bridge {
 

@@ -1,6 +1,6 @@
-#include "bridge/DocumentTable.h"
+#include "platform/bridge/DocumentTable.h"
 
-#include "bridge/BridgeLimits.h"
+#include "platform/bridge/BridgeLimits.h"
 
 namespace bridge {
 

@@ -1,8 +1,8 @@
-#include "bridge/PageBridge.h"
+#include "platform/bridge/PageBridge.h"
 
 #include <algorithm>
 
-#include "bridge/BridgeLimits.h"
+#include "platform/bridge/BridgeLimits.h"
 
 namespace bridge {
 

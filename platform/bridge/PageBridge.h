@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeMessage.h"
-#include "bridge/DocumentTable.h"
+#include "platform/bridge/BridgeMessage.h"
+#include "platform/bridge/DocumentTable.h"
 #include "platform/System.h"
 #include "platform/WebView.h"
 

@@ -1,6 +1,6 @@
 #include "platform/gtk/GtkBridgeChannel.h"
 
-#include "bridge/BridgeScripts.h"
+#include "platform/bridge/BridgeScripts.h"
 
 namespace platform::gtk {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/PageBridge.h"
+#include "platform/bridge/PageBridge.h"
 #include "platform/gtk/GObjectOwner.h"
 
 namespace platform::gtk {

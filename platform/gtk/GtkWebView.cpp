@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "bridge/BridgeScripts.h"
+#include "platform/bridge/BridgeScripts.h"
 #include "platform/gtk/GtkNavigateFailure.h"
 
 namespace platform::gtk {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "bridge/PageBridge.h"
+#include "platform/bridge/PageBridge.h"
 #include "platform/Ui.h"
 #include "platform/WebView.h"
 #include "platform/gtk/GObjectOwner.h"
@@ -38,7 +38,7 @@ std::unique_ptr<GtkWebView> CreateGtkWebView(const platform::ChildSpec& spec, pl
 // to the host. A page size of 0 x 0 or redraw off hides the page area.
 //
 // Documents, window.external and calls of page functions are the page
-// bridge's (bridge/PageBridge.h), over GtkBridgeChannel: the top page gets a
+// bridge's (platform/bridge/PageBridge.h), over GtkBridgeChannel: the top page gets a
 // fresh document when its load commits and completes when the load finishes;
 // frames are known from their bridge. Before-navigate reports the top document
 // for frames too (the engine does not say which frame navigates).

@@ -1,4 +1,4 @@
-#include "bridge/BridgeMessage.h"
+#include "platform/bridge/BridgeMessage.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "bridge/BridgeLimits.h"
+#include "platform/bridge/BridgeLimits.h"
 
 namespace {
 

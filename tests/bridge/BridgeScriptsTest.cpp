@@ -1,10 +1,10 @@
-#include "bridge/BridgeScripts.h"
+#include "platform/bridge/BridgeScripts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "bridge/BridgeLimits.h"
+#include "platform/bridge/BridgeLimits.h"
 
 namespace {
 

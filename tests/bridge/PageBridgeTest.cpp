@@ -1,4 +1,4 @@
-#include "bridge/PageBridge.h"
+#include "platform/bridge/PageBridge.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeLimits.h"
+#include "platform/bridge/BridgeLimits.h"
 #include "fake/FakeTextCodec.h"
 
 namespace {

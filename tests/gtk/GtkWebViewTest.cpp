@@ -15,7 +15,7 @@
 
 #include "LoopbackServer.h"
 #include "browser/RetryPage.h"
-#include "bridge/BridgeLimits.h"
+#include "platform/bridge/BridgeLimits.h"
 #include "platform/gtk/GtkNavigateFailure.h"
 #include "platform/gtk/GtkSystem.h"
 
