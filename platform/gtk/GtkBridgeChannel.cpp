@@ -68,7 +68,6 @@ GtkBridgeChannel::~GtkBridgeChannel() {
     *m_alive = false;
     g_signal_handlers_disconnect_by_data(m_content.get(), this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(m_content.get(), kChannel, kWorld);
-    if (m_externalScript) webkit_user_script_unref(m_externalScript);
 }
 
 void GtkBridgeChannel::Attach(WebKitWebView* view, bridge::PageBridge& bridge) {
@@ -78,17 +77,14 @@ void GtkBridgeChannel::Attach(WebKitWebView* view, bridge::PageBridge& bridge) {
 
 void GtkBridgeChannel::OfferExternal(const std::vector<std::u16string>& names) {
     if (names == m_externalNames) return;
-    if (m_externalScript) {
-        webkit_user_content_manager_remove_script(m_content.get(), m_externalScript);
-        webkit_user_script_unref(m_externalScript);
-        m_externalScript = nullptr;
-    }
+    if (m_externalScript) webkit_user_content_manager_remove_script(m_content.get(), m_externalScript.get());
+    m_externalScript.reset();
     m_externalNames = names;
     if (names.empty()) return;
-    m_externalScript = webkit_user_script_new(bridge::PageExternalScript(names).c_str(),
-                                              WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(m_content.get(), m_externalScript);
+    m_externalScript.reset(webkit_user_script_new(bridge::PageExternalScript(names).c_str(),
+                                                  WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(m_content.get(), m_externalScript.get());
 }
 
 void GtkBridgeChannel::Run(std::uint64_t id, const char* body, const std::string& call, GAsyncReadyCallback done) {

@@ -54,7 +54,7 @@ private:
     GObjectOwner<WebKitUserContentManager> m_content;
     WebKitWebView* m_view = nullptr;  // the view owns this channel
     bridge::PageBridge* m_bridge = nullptr;
-    WebKitUserScript* m_externalScript = nullptr;
+    GOwner<WebKitUserScript, webkit_user_script_unref> m_externalScript;
     std::vector<std::u16string> m_externalNames;
     // False once the channel is gone: the engine's late answers check it.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -41,11 +41,10 @@ std::string Unescape(const std::string& text) { return UnescapeBytes(text, "\\x"
 // none at all.
 KeyFile Load(const std::string& path) {
     KeyFile file(g_key_file_new());
-    GError* error = nullptr;
-    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &error)) {
-        const bool missing = g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
-        g_error_free(error);
-        if (!missing) return nullptr;
+    GError* failure = nullptr;
+    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &failure)) {
+        const GOwner<GError, g_error_free> error(failure);
+        if (!g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) return nullptr;
     }
     return file;
 }
