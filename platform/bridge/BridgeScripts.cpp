@@ -209,6 +209,12 @@ constexpr const char* kRouterFunction = R"JS(
 
 constexpr const char* kTopCallFunction = "return window.qvBridgeTopCall(call);";
 
+constexpr const char* kWebViewMessageTransport = R"JS(
+  var webview = window.chrome && window.chrome.webview;
+  if (!webview || typeof webview.postMessage !== 'function') return;
+  var postToHost = webview.postMessage.bind(webview);
+)JS";
+
 void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
     for (std::size_t at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + value.size())) {
@@ -260,5 +266,7 @@ std::string PageExternalScript(const std::vector<std::u16string>& names) {
 const char* RouterFunction() { return kRouterFunction; }
 
 const char* TopCallFunction() { return kTopCallFunction; }
+
+const char* WebViewMessageTransport() { return kWebViewMessageTransport; }
 
 }  // namespace bridge

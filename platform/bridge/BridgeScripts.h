@@ -33,6 +33,11 @@ namespace bridge {
 // or returns where the document has no channel.
 std::string DocumentScript(const std::string& transport);
 
+// The transport where the engine offers window.chrome.webview, as WebView2
+// does: string messages, whose sender (the frame, its address) the engine
+// itself tells the host.
+const char* WebViewMessageTransport();
+
 // The page-world half that runs page functions for the bridge, in every
 // document. It keeps its own references to the built-ins it needs, taken
 // before the page's script runs.
