@@ -159,6 +159,7 @@ GtkWebView::GtkWebView(GtkWidget* container, const platform::ChildSpec& spec, pl
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_view),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
+    if (!options.webGl) webkit_settings_set_enable_webgl(webkit_web_view_get_settings(m_view), FALSE);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);

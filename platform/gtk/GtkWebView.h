@@ -21,6 +21,7 @@ class GtkWebView;
 struct GtkWebViewOptions {
     WebKitWebView* related = nullptr;  // shares this view's web process; null: a process of its own
     bool compositing = true;           // false: never accelerated compositing
+    bool webGl = true;                 // false: pages get no WebGL context
 };
 
 // The web view as the client's Ui makes it: a child of spec.parent's client
