@@ -130,6 +130,9 @@ bool LauncherApp::LoadSkin() {
     m_platform.GetUi().SetWebCompositing(!globals.webCompositingSet     ? platform::WebCompositing::HardwareOnly
                                          : globals.webCompositing == 0 ? platform::WebCompositing::Off
                                                                        : platform::WebCompositing::Engine);
+    m_platform.GetUi().SetWebGl(!globals.webGLSet     ? platform::WebGl::HardwareOnly
+                                : globals.webGL == 0 ? platform::WebGl::Off
+                                                     : platform::WebGl::Engine);
     // A background that does not decode would make an invisible launcher that
     // nobody can close.
     if (!image->IsValid()) {

@@ -27,6 +27,9 @@ enum class MessageBoxAnswer { Ok = 1, Cancel = 2 };
 // Engine leaves it to the engine, HardwareOnly leaves it to the engine where the
 // machine has hardware GL and is Off where the engine would composite in software.
 enum class WebCompositing { Off, Engine, HardwareOnly };
+// Whether pages are offered WebGL: Off never (engines take their canvas path),
+// Engine always, HardwareOnly where the machine has hardware GL.
+enum class WebGl { Off, Engine, HardwareOnly };
 
 namespace HotKeyModifier {
 inline constexpr unsigned kAlt = 0x1;
@@ -64,6 +67,7 @@ public:
     virtual std::unique_ptr<WebView> CreateWebView(const ChildSpec&, WebViewEvents&) = 0;
     // For web views made from now on. An engine without the choice ignores it.
     virtual void SetWebCompositing(WebCompositing /*mode*/) {}
+    virtual void SetWebGl(WebGl /*mode*/) {}
     virtual std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec&, WindowEvents&) = 0;
     virtual std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec&) = 0;
     virtual std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec&, bool sorted, const TextStyle&) = 0;

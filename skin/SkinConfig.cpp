@@ -161,6 +161,8 @@ void SkinConfig::ParseGlobals(int& linkCount) {
     CopyFixedText(g.updateCertThumbprint, GetText(kGlobal, "updateCertThumbprint", ""));
     g.webCompositing = GetInt(kGlobal, "webCompositing", 1);
     g.webCompositingSet = m_ini->ini.GetValue(kGlobal, "webCompositing", nullptr) != nullptr;
+    g.webGL = GetInt(kGlobal, "webGL", 1);
+    g.webGLSet = m_ini->ini.GetValue(kGlobal, "webGL", nullptr) != nullptr;
     g.externalAnyOrigin = GetInt(kGlobal, "externalAnyOrigin", 0);
 
     const IntKey placeKeys[] = {

@@ -71,6 +71,11 @@ struct GlobalSettings {
     // engine decides where the machine has hardware GL, elsewhere as 0.
     int webCompositing = 1;
     bool webCompositingSet = false;
+    // 1: web pages are offered WebGL; 0: never (engines take their canvas path).
+    // Absent (webGLSet false): offered where the machine has hardware GL only,
+    // since WebGL in software GL draws slower than a canvas.
+    int webGL = 1;
+    bool webGLSet = false;
     // 1: window.external obeys any page; anything else: only the game domain's
     // documents and the GM chat page.
     int externalAnyOrigin = 0;

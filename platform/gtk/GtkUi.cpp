@@ -3,6 +3,9 @@
 #include <keybinder.h>
 
 #include <algorithm>
+#include <string>
+
+#include "base/Log.h"
 
 #include "platform/gtk/GtkCheckBox.h"
 #include "platform/gtk/GtkColorKeyedWindow.h"
@@ -24,6 +27,20 @@
 namespace platform::gtk {
 
 namespace {
+
+// Compositing and WebGL in software GL cost several times the CPU of drawing
+// without them, so a skin that leaves them to the machine gets them with
+// hardware GL only.
+bool UsesCompositing(WebCompositing mode) {
+    return mode == WebCompositing::Engine || (mode == WebCompositing::HardwareOnly && HasHardwareGl());
+}
+
+bool OffersWebGl(WebGl mode) { return mode == WebGl::Engine || (mode == WebGl::HardwareOnly && HasHardwareGl()); }
+
+std::string DecisionReason(bool byMachine) {
+    if (!byMachine) return "the skin says so";
+    return HasHardwareGl() ? "hardware GL" : "software GL";
+}
 
 constexpr unsigned kModAlt = 0x1;
 constexpr unsigned kModControl = 0x2;
@@ -134,8 +151,8 @@ std::unique_ptr<WebView> GtkUi::CreateWebView(const ChildSpec& spec, WebViewEven
     if (!CanHoldChildren(spec.parent)) return nullptr;
     GtkWebViewOptions options;
     options.related = m_engineViews.empty() ? nullptr : WEBKIT_WEB_VIEW(m_engineViews.front());
-    options.compositing = m_webCompositing == WebCompositing::Engine ||
-                          (m_webCompositing == WebCompositing::HardwareOnly && HasHardwareGl());
+    options.compositing = UsesCompositing(m_webCompositing);
+    options.webGl = OffersWebGl(m_webGl);
     options.inputHold = [this](bool on) { on ? BeginInputHold() : EndInputHold(); };
     auto view = CreateGtkWebView(spec, events, options);
     if (!view) return nullptr;
@@ -143,6 +160,18 @@ std::unique_ptr<WebView> GtkUi::CreateWebView(const ChildSpec& spec, WebViewEven
     m_engineViews.push_back(engine);
     g_signal_connect(engine, "destroy", G_CALLBACK(ForgetEngineView), this);
     return view;
+}
+
+void GtkUi::SetWebCompositing(WebCompositing mode) {
+    m_webCompositing = mode;
+    LogLine("start", std::string("web pages: compositing ") + (UsesCompositing(mode) ? "on" : "off") + " (" +
+                         DecisionReason(mode == WebCompositing::HardwareOnly) + ")");
+}
+
+void GtkUi::SetWebGl(WebGl mode) {
+    m_webGl = mode;
+    LogLine("start", std::string("web pages: WebGL ") + (OffersWebGl(mode) ? "on" : "off") + " (" +
+                         DecisionReason(mode == WebGl::HardwareOnly) + ")");
 }
 
 void GtkUi::ForgetEngineView(GtkWidget* view, gpointer self) {

@@ -45,7 +45,8 @@ public:
                                                    WindowEvents& events) override;
     std::unique_ptr<CustomView> CreateCustomView(const ChildSpec& spec, WindowEvents& events) override;
     std::unique_ptr<WebView> CreateWebView(const ChildSpec& spec, WebViewEvents& events) override;
-    void SetWebCompositing(WebCompositing mode) override { m_webCompositing = mode; }
+    void SetWebCompositing(WebCompositing mode) override;
+    void SetWebGl(WebGl mode) override;
     std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec& spec, WindowEvents& events) override;
     std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec& spec) override;
     std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec& spec, bool sorted, const TextStyle& style) override;
@@ -141,6 +142,7 @@ private:
     // The live engine views (WebKitWebView): a new one shares their web process.
     std::vector<GtkWidget*> m_engineViews;
     WebCompositing m_webCompositing = WebCompositing::Engine;
+    WebGl m_webGl = WebGl::Engine;
     // Input that arrived while a synchronous page call was waiting.
     int m_inputHolds = 0;
     std::deque<GdkEvent*> m_heldInput;

@@ -30,6 +30,7 @@ WebKitWebView* NewEngineView(WebKitUserContentManager* content, const GtkWebView
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
+    if (!options.webGl) webkit_settings_set_enable_webgl(webkit_web_view_get_settings(view), FALSE);
     return view;
 }
 

@@ -22,6 +22,7 @@ class GtkWebView;
 struct GtkWebViewOptions {
     WebKitWebView* related = nullptr;  // shares this view's web process; null: a process of its own
     bool compositing = true;           // false: never accelerated compositing
+    bool webGl = true;                 // false: pages get no WebGL context
     // Told when a caller starts and stops waiting for the page (the Ui holds input meanwhile).
     GtkBridgeChannel::InputHold inputHold;
 };

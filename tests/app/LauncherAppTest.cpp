@@ -105,6 +105,24 @@ TEST_F(LauncherAppTest, WebCompositingFollowsTheSkinOrTheMachine) {
     }
 }
 
+// WebGL likewise: a silent skin leaves it to the machine (software GL: off).
+TEST_F(LauncherAppTest, WebGlFollowsTheSkinOrTheMachine) {
+    using platform::WebGl;
+    struct Case { const char* line; WebGl expected; };
+    const Case cases[] = {
+        {"", WebGl::HardwareOnly},          {"webGL=0\r\n", WebGl::Off},       {"webGL=\r\n", WebGl::Off},
+        {"webGL=1\r\n", WebGl::Engine},     {"webGL=2\r\n", WebGl::Engine},
+        {"webCompositing=1\r\n", WebGl::HardwareOnly},
+    };
+    for (const Case& c : cases) {
+        LauncherHarness t;
+        t.Install(LauncherConfig(c.line));
+        t.Start();
+        ASSERT_FALSE(t.app->StartupFailed()) << c.line;
+        EXPECT_EQ(t.fake.ui.webGl, c.expected) << "'" << c.line << "'";
+    }
+}
+
 TEST_F(LauncherAppTest, StartupFailuresEndTheProgramWithTheirMessage) {
     struct Case {
         const char* what;

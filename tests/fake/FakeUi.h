@@ -119,6 +119,8 @@ public:
     // The last SetWebCompositing; the real backends start with Engine.
     platform::WebCompositing webCompositing = platform::WebCompositing::Engine;
     void SetWebCompositing(platform::WebCompositing mode) override { webCompositing = mode; }
+    platform::WebGl webGl = platform::WebGl::Engine;
+    void SetWebGl(platform::WebGl mode) override { webGl = mode; }
 
 private:
     struct Posted {

@@ -106,6 +106,22 @@ TEST(SkinConfig, WebCompositingIsOnUnlessTheSkinSaysZero) {
     }
 }
 
+// webGL reads like webCompositing: what reads as 0 turns WebGL off, and a
+// skin without the key is told from one that says 1.
+TEST(SkinConfig, WebGlIsOnUnlessTheSkinSaysZero) {
+    struct Case { Bytes line; int expected; bool set; };
+    const Case cases[] = {
+        {"", 1, false}, {"webGL=0", 0, true}, {"webGL=1", 1, true}, {"WEBGL = 0 ; 2D game", 0, true},
+        {"webGL=", 0, true}, {"webGL=no", 0, true}, {"webgl = 2", 2, true}, {"webCompositing=0", 1, false},
+    };
+    for (const Case& c : cases) {
+        SkinFixture skin(WithGlobal(c.line));
+        ASSERT_TRUE(skin.parsed) << c.line;
+        EXPECT_EQ(skin.config.GetGlobals().webGL, c.expected) << "'" << c.line << "'";
+        EXPECT_EQ(skin.config.GetGlobals().webGLSet, c.set) << "'" << c.line << "'";
+    }
+}
+
 TEST(SkinConfig, OneMissingEdgeImageKeepsItsDefault) {
     SkinFixture skin(WithGlobal("edgeImage1=1\nedgeImage2=2\nedgeImage3=3\nedgeImage4=4\n"
                                 "edgeImage6=6\nedgeImage7=7\nedgeImage8=8"));

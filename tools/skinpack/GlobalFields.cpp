@@ -15,7 +15,7 @@ std::vector<NumberField> GlobalNumbers(const GlobalSettings& g) {
         {"htmlHeadHeight", g.htmlHeadHeight}, {"port", g.port},
         {"titleColor", g.titleColor}, {"loginCenterColor", g.loginCenterColor},
         {"minGameWidth", g.minGameWidth}, {"minGameHeight", g.minGameHeight},
-        {"webCompositing", g.webCompositing},
+        {"webCompositing", g.webCompositing}, {"webGL", g.webGL},
     };
 }
 
