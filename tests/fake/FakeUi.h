@@ -119,6 +119,13 @@ public:
     // The last SetWebCompositing; the real backends start with Engine.
     platform::WebCompositing webCompositing = platform::WebCompositing::Engine;
     void SetWebCompositing(platform::WebCompositing mode) override { webCompositing = mode; }
+    // The last SetWebEngine; the real backends start with Ie.
+    platform::WebEngine webEngine = platform::WebEngine::Ie;
+    std::string webEngineFolder;
+    void SetWebEngine(platform::WebEngine engine, const std::string& gameFolder) override {
+        webEngine = engine;
+        webEngineFolder = gameFolder;
+    }
 
 private:
     struct Posted {
