@@ -184,7 +184,9 @@ TEST(WebView2SystemSources, ReadWhatTheSearchAsksFor) {
     EXPECT_EQ(sources.RegistryString(RegistryHive::CurrentUser, name, "number"), std::nullopt);
     EXPECT_EQ(sources.RegistryString(RegistryHive::CurrentUser, name, "absent"), std::nullopt);
     EXPECT_EQ(sources.RegistryString(RegistryHive::CurrentUser, name + "\\absent", "pv"), std::nullopt);
-    ::SHDeleteKeyW(HKEY_CURRENT_USER, L"Software\\SkinnedClientTest");
+    // The user's Software key is one in both views.
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, key);
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\SkinnedClientTest");
 
     ::SetEnvironmentVariableW(L"SKINNED_CLIENT_TEST_FOLDER", L"D:\\Runtimes\\109");
     EXPECT_EQ(sources.Environment("SKINNED_CLIENT_TEST_FOLDER"), std::optional<std::string>("D:\\Runtimes\\109"));
