@@ -9,6 +9,7 @@
 // SCRIPTED_WEBVIEW2_SCRIPT names a UTF-8 file of lines "WHAT ACTION ARGS..."
 // (tab-separated):
 //   entry fail HRESULT         the entry point itself fails with HRESULT
+//   answered fail HRESULT      the entry point tells the handler HRESULT at once and fails with it
 //   environment fail HRESULT   the environment's completion reports HRESULT
 //   controller fail HRESULT    the controller's completion reports HRESULT
 // Without a line the environment, then any controller asked for, is created.
@@ -257,6 +258,12 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
         return refused;
     }
     if (!handler) return E_POINTER;
+    const HRESULT answered = ScriptedFailure("answered");
+    if (FAILED(answered)) {
+        Log("entry answered and failed " + Hex(static_cast<unsigned long>(answered)));
+        handler->Invoke(answered, nullptr);
+        return answered;
+    }
     handler->AddRef();
     Later([handler] {
         const HRESULT failure = ScriptedFailure("environment");

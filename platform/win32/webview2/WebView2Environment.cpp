@@ -175,7 +175,8 @@ bool WebView2Environment::Start(const WebView2Runtime& runtime, const Options& o
                               options.userDataFolder.c_str(), environmentOptions, handler);
     environmentOptions->Release();
     handler->Release();
-    if (FAILED(hr)) {
+    // A failure the handler has already been told of is reported once, by it.
+    if (FAILED(hr) && m_pending->done) {
         m_pending->done = nullptr;
         why = "the runtime could not create its environment: " + HresultText(hr);
         return false;
