@@ -88,12 +88,16 @@ bool LauncherApp::StartUp() {
 // that cannot carry it) falls back to the program's name too. The lines of the
 // start-up so far go in first.
 void LauncherApp::OpenLog() {
+    const std::string folder = GameStateFolder();
+    if (!folder.empty()) Log::Process().Open(folder + m_platform.GetFiles().Separator() + kLogFileName);
+}
+
+std::string LauncherApp::GameStateFolder() {
     platform::System& system = m_platform.GetSystem();
     const std::string program = system.ModulePath();
     const std::string title = TitleAsFileName(m_platform.GetText(), m_skinConfig.GetGlobals().title);
-    std::string folder = system.StateFolder(GameFolderName(title, program));
-    if (folder.empty()) folder = system.StateFolder(GameFolderName(std::string(), program));
-    if (!folder.empty()) Log::Process().Open(folder + m_platform.GetFiles().Separator() + kLogFileName);
+    const std::string folder = system.StateFolder(GameFolderName(title, program));
+    return folder.empty() ? system.StateFolder(GameFolderName(std::string(), program)) : folder;
 }
 
 bool LauncherApp::PrepareProcess() {
@@ -133,6 +137,9 @@ bool LauncherApp::LoadSkin() {
     m_platform.GetUi().SetWebGl(!globals.webGLSet     ? platform::WebGl::HardwareOnly
                                 : globals.webGL == 0 ? platform::WebGl::Off
                                                      : platform::WebGl::Engine);
+    m_platform.GetUi().SetWebEngine(
+        globals.webEngine == WebEngineName::Edge ? platform::WebEngine::Edge : platform::WebEngine::Ie,
+        GameStateFolder());
     // A background that does not decode would make an invisible launcher that
     // nobody can close.
     if (!image->IsValid()) {

@@ -66,6 +66,8 @@ private:
 
     bool StartUp();
     void OpenLog();
+    // The game's per-user folder (its log, its web engine's data); empty when none can be made.
+    std::string GameStateFolder();
     bool PrepareProcess();
     void DeleteUpdateLeftovers();
     bool LoadSkin();

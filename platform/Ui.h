@@ -31,6 +31,10 @@ enum class WebCompositing { Off, Engine, HardwareOnly };
 // Engine always, HardwareOnly where the machine has hardware GL.
 enum class WebGl { Off, Engine, HardwareOnly };
 
+// Which engine draws web pages where the system has a choice (Windows: the IE
+// control, or WebView2 where a runtime is installed).
+enum class WebEngine { Ie, Edge };
+
 namespace HotKeyModifier {
 inline constexpr unsigned kAlt = 0x1;
 }  // namespace HotKeyModifier
@@ -68,6 +72,10 @@ public:
     // For web views made from now on. An engine without the choice ignores it.
     virtual void SetWebCompositing(WebCompositing /*mode*/) {}
     virtual void SetWebGl(WebGl /*mode*/) {}
+    // For web views made from now on. gameFolder: the game's own per-user
+    // folder (System::StateFolder), where an engine keeps its data apart from
+    // other games'; empty when there is none. A system with one engine ignores it.
+    virtual void SetWebEngine(WebEngine /*engine*/, const std::string& /*gameFolder*/) {}
     virtual std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec&, WindowEvents&) = 0;
     virtual std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec&) = 0;
     virtual std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec&, bool sorted, const TextStyle&) = 0;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/FixedText.h"
 #include "base/LeadingNumber.h"
@@ -61,7 +62,17 @@ std::string NumberedSection(const char* prefix, int number) {
     std::snprintf(name, sizeof name, "%s%d", prefix, number);
     return name;
 }
+bool EqualsNoCase(const std::string& text, const char* name) {
+    return std::equal(text.begin(), text.end(), name, name + std::char_traits<char>::length(name),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
 }  // namespace
+
+WebEngineName ParseWebEngine(const std::string& text, bool* known) {
+    const bool edge = EqualsNoCase(text, "edge");
+    if (known) *known = edge || EqualsNoCase(text, "ie");
+    return edge ? WebEngineName::Edge : WebEngineName::Ie;
+}
 
 SkinConfig::SkinConfig(StartupReporter& reporter, const PictureDecoder& decoder)
     : m_reporter(reporter), m_decoder(decoder), m_ini(std::make_unique<IniDocument>()) {}
@@ -163,6 +174,7 @@ void SkinConfig::ParseGlobals(int& linkCount) {
     g.webCompositingSet = m_ini->ini.GetValue(kGlobal, "webCompositing", nullptr) != nullptr;
     g.webGL = GetInt(kGlobal, "webGL", 1);
     g.webGLSet = m_ini->ini.GetValue(kGlobal, "webGL", nullptr) != nullptr;
+    g.webEngine = ParseWebEngine(GetText(kGlobal, "webEngine", ""));
     g.externalAnyOrigin = GetInt(kGlobal, "externalAnyOrigin", 0);
 
     const IntKey placeKeys[] = {

@@ -13,6 +13,11 @@
 class PictureDecoder;
 class StartupReporter;
 
+// A [global] webEngine value as the client reads it: "edge" in any letter case
+// is Edge, anything else Ie. known: whether the text was one of the two names
+// ("ie", "edge"), so that a misspelt one can be pointed out.
+WebEngineName ParseWebEngine(const std::string& text, bool* known = nullptr);
+
 // The skin: its package, the INI document "config/cg.txt" and the records read
 // from it. Read once at start; windows only read it afterwards (the game window
 // alone replaces the skey).

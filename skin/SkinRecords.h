@@ -26,6 +26,9 @@ enum class ButtonType : int {
     StartWithSystem = 18,
 };
 
+// [global] webEngine: the page engine of the Windows client.
+enum class WebEngineName : int { Ie = 0, Edge = 1 };
+
 // [menuN]: what a key binding does.
 enum class MenuType : int { Close = 1, ClearCache = 2, FullScreen = 3 };
 
@@ -76,6 +79,9 @@ struct GlobalSettings {
     // since WebGL in software GL draws slower than a canvas.
     int webGL = 1;
     bool webGLSet = false;
+    // Windows: "edge" (any letter case) asks for WebView2 where a runtime is
+    // installed; anything else, absent included, keeps the IE control.
+    WebEngineName webEngine = WebEngineName::Ie;
     // 1: window.external obeys any page; anything else: only the game domain's
     // documents and the GM chat page.
     int externalAnyOrigin = 0;

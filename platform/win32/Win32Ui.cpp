@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Log.h"
 #include "platform/win32/BaseWindow.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32CheckBox.h"
@@ -15,6 +16,8 @@
 #include "platform/win32/Win32PopupWindow.h"
 #include "platform/win32/Win32StaticPicture.h"
 #include "platform/win32/Win32WebView.h"
+#include "platform/win32/webview2/WebView2Environment.h"
+#include "platform/win32/webview2/WebView2SystemSources.h"
 
 namespace platform::win32 {
 
@@ -190,6 +193,41 @@ std::unique_ptr<platform::WebView> Win32Ui::CreateWebView(const platform::ChildS
     auto view = std::make_unique<Win32WebView>(*this, events);
     const bool created = view->Create(spec, parent);
     return Created<platform::WebView>(std::move(view), created);
+}
+
+void Win32Ui::SetWebEngine(platform::WebEngine engine, const std::string& gameFolder) {
+    m_webEngine = platform::WebEngine::Ie;
+    m_webView2.reset();
+    if (engine == platform::WebEngine::Ie) {
+        LogLine("page", "page engine: the IE control");
+        return;
+    }
+    StartWebView2(gameFolder);
+}
+
+// Until the engine has its WebView2 pages, web views stay with the IE control
+// whatever the runtime answers; the log tells how far WebView2 got.
+void Win32Ui::StartWebView2(const std::string& gameFolder) {
+    const auto fallBack = [](const std::string& why) {
+        LogLine("page", "page engine: the IE control (webEngine edge: " + why + ")");
+    };
+    const WebView2Runtime runtime = FindWebView2Runtime(WebView2SystemSources(), WebView2Architecture());
+    if (!runtime.Found()) return fallBack(runtime.why);
+    LogLine("page", "WebView2 runtime " + (runtime.version.empty() ? std::string("of unknown version") : runtime.version) +
+                        " (" + runtime.channel + ") in " + runtime.folder);
+    // The engine's profile is the game's own: never beside the program, never shared.
+    if (gameFolder.empty()) return fallBack("the game has no folder of its own for the engine's data");
+    WebView2Environment::Options options;
+    options.userDataFolder = AnsiToWide(gameFolder) + L"\\WebView2";
+    options.gpu = m_webCompositing != platform::WebCompositing::Off;
+    auto environment = std::make_unique<WebView2Environment>();
+    std::string why;
+    const bool started = environment->Start(runtime, options, [fallBack](bool ok, const std::string& failure) {
+        fallBack(ok ? std::string("the environment is ready, but this build cannot show pages with WebView2 yet")
+                    : failure);
+    }, why);
+    if (!started) return fallBack(why);
+    m_webView2 = std::move(environment);
 }
 
 std::unique_ptr<platform::TopWindow> Win32Ui::CreatePopupWindow(const platform::TopLevelSpec& spec,

@@ -13,6 +13,7 @@
 namespace platform::win32 {
 
 class BaseWindow;
+class WebView2Environment;
 
 // Windows, modal loops and the user-interface thread on Win32.
 //
@@ -51,6 +52,10 @@ public:
                                                    WindowEvents& events) override;
     std::unique_ptr<CustomView> CreateCustomView(const ChildSpec& spec, WindowEvents& events) override;
     std::unique_ptr<WebView> CreateWebView(const ChildSpec& spec, WebViewEvents& events) override;
+    // Edge: WebView2 where a runtime is installed, else the IE control; the log
+    // says which, and why not WebView2.
+    void SetWebEngine(WebEngine engine, const std::string& gameFolder) override;
+    void SetWebCompositing(WebCompositing mode) override { m_webCompositing = mode; }
     std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec& spec, WindowEvents& events) override;
     std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec& spec) override;
     std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec& spec, bool sorted, const TextStyle& style) override;
@@ -104,6 +109,13 @@ private:
     std::map<int, std::function<void()>> m_timers;
     int m_lastTimer = 0;
     std::wstring m_messageBoxLog;
+    void StartWebView2(const std::string& gameFolder);
+
+    // The engine of the web views made from now on: the IE control until the
+    // WebView2 pages exist, whatever the skin asked for.
+    WebEngine m_webEngine = WebEngine::Ie;
+    WebCompositing m_webCompositing = WebCompositing::Engine;
+    std::unique_ptr<WebView2Environment> m_webView2;
 };
 
 }  // namespace platform::win32

@@ -123,6 +123,27 @@ TEST_F(LauncherAppTest, WebGlFollowsTheSkinOrTheMachine) {
     }
 }
 
+// The skin's word reaches the platform before any web view is made, with the
+// game's own per-user folder (the log's), never the program's.
+TEST_F(LauncherAppTest, WebEngineFollowsTheSkin) {
+    using platform::WebEngine;
+    struct Case { const char* line; WebEngine expected; };
+    const Case cases[] = {
+        {"", WebEngine::Ie}, {"webEngine=edge\r\n", WebEngine::Edge}, {"webEngine=ie\r\n", WebEngine::Ie},
+        {"webEngine=chromium\r\n", WebEngine::Ie},
+    };
+    for (const Case& c : cases) {
+        LauncherHarness t;
+        t.fake.ui.webEngine = c.expected == WebEngine::Ie ? WebEngine::Edge : WebEngine::Ie;
+        t.fake.system.stateFolder = t.dir.Path() + "/state";
+        t.Install(LauncherConfig(c.line));
+        t.Start();
+        ASSERT_FALSE(t.app->StartupFailed()) << c.line;
+        EXPECT_EQ(t.fake.ui.webEngine, c.expected) << "'" << c.line << "'";
+        EXPECT_EQ(t.fake.ui.webEngineFolder, t.dir.Path() + "/state/Demo") << c.line;
+    }
+}
+
 TEST_F(LauncherAppTest, StartupFailuresEndTheProgramWithTheirMessage) {
     struct Case {
         const char* what;

@@ -121,6 +121,13 @@ public:
     void SetWebCompositing(platform::WebCompositing mode) override { webCompositing = mode; }
     platform::WebGl webGl = platform::WebGl::Engine;
     void SetWebGl(platform::WebGl mode) override { webGl = mode; }
+    // The last SetWebEngine; the real backends start with Ie.
+    platform::WebEngine webEngine = platform::WebEngine::Ie;
+    std::string webEngineFolder;
+    void SetWebEngine(platform::WebEngine engine, const std::string& gameFolder) override {
+        webEngine = engine;
+        webEngineFolder = gameFolder;
+    }
 
 private:
     struct Posted {

@@ -122,6 +122,23 @@ TEST(SkinConfig, WebGlIsOnUnlessTheSkinSaysZero) {
     }
 }
 
+// Only "edge" asks for WebView2; a misspelt or empty value keeps the IE control,
+// and so does a comment after the name, as text values keep what follows them.
+TEST(SkinConfig, WebEngineIsIeUnlessTheSkinSaysEdge) {
+    struct Case { Bytes line; WebEngineName expected; };
+    const Case cases[] = {
+        {"", WebEngineName::Ie}, {"webEngine=edge", WebEngineName::Edge}, {"WEBENGINE = Edge", WebEngineName::Edge},
+        {"webEngine=edge ; WebView2", WebEngineName::Ie},
+        {"webEngine=ie", WebEngineName::Ie}, {"webEngine=", WebEngineName::Ie}, {"webEngine=edge2", WebEngineName::Ie},
+        {"webEngine=webview2", WebEngineName::Ie}, {"webEngine=1", WebEngineName::Ie},
+    };
+    for (const Case& c : cases) {
+        SkinFixture skin(WithGlobal(c.line));
+        ASSERT_TRUE(skin.parsed) << c.line;
+        EXPECT_EQ(skin.config.GetGlobals().webEngine, c.expected) << "'" << c.line << "'";
+    }
+}
+
 TEST(SkinConfig, OneMissingEdgeImageKeepsItsDefault) {
     SkinFixture skin(WithGlobal("edgeImage1=1\nedgeImage2=2\nedgeImage3=3\nedgeImage4=4\n"
                                 "edgeImage6=6\nedgeImage7=7\nedgeImage8=8"));

@@ -246,6 +246,24 @@ TEST_F(SkinpackCheck, WarnsAboutTheDemoUpdateKey) {
     }
 }
 
+// A webEngine the client does not know falls back to the IE control: the author
+// hears of it, with the line, without failing the check.
+TEST_F(SkinpackCheck, WarnsAboutAnUnknownWebEngine) {
+    struct Case { const char* value; bool warned; };
+    const Case cases[] = {{"edge", false}, {"IE", false}, {"Edge", false}, {"chrome", true}, {"", true},
+                          {"edge ; new engine", true}};
+    for (const Case& c : cases) {
+        const SkinpackRun run = CheckFolder(SampleSkinWith(std::string("[global]\nwebEngine=") + c.value + "\n"));
+        EXPECT_EQ(run.exitCode, 0) << c.value << ": " << run.out;
+        EXPECT_EQ(run.out, "") << c.value;
+        const std::size_t at = run.err.find("[global] webEngine: '");
+        EXPECT_EQ(at != std::string::npos, c.warned) << c.value << ": " << run.err;
+        if (at == std::string::npos) continue;
+        EXPECT_NE(run.err.find("warning: config/cg.txt:"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the Windows client uses the IE control"), std::string::npos) << run.err;
+    }
+}
+
 // The client reads one line of a key set twice: each such key is named once,
 // with its lines and the value read, without failing the check. Names compare
 // without letter case, as the client's do (the sample's own [global] and [menu1]

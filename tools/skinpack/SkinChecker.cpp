@@ -89,6 +89,15 @@ std::vector<std::string> SkinChecker::Warnings() const {
             "warning: [global] updatePublicKey is the demo platform's test key; its private half is public "
             "(tools/demo-platform/demo-update-key.pem), so anyone could sign an update this skin installs");
     }
+    const char* engine = m_config.GetText(kGlobal, "webEngine", nullptr);
+    bool known = true;
+    if (engine) ParseWebEngine(engine, &known);
+    if (!known) {
+        const int line = m_keyLines.Find(kGlobal, "webEngine");
+        warnings.push_back("warning: " + (line > 0 ? "config/cg.txt:" + std::to_string(line) + ": " : std::string()) +
+                           "[global] webEngine: '" + engine +
+                           "' is neither 'ie' nor 'edge': the Windows client uses the IE control");
+    }
     return warnings;
 }
 

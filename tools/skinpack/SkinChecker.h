@@ -25,7 +25,8 @@ public:
     // The lines of config/cg.txt, so that a text the client cuts is named by its line.
     void SetKeyLines(const IniKeyLines& lines) { m_keyLines = lines; }
     // What is allowed but must not ship: an update key whose private half is
-    // public (the demo platform's test key). One line each.
+    // public (the demo platform's test key), a webEngine that names no engine.
+    // One line each.
     std::vector<std::string> Warnings() const;
 
 private:
