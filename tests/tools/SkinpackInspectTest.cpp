@@ -68,7 +68,8 @@ TEST_F(SkinpackInspect, RoundTripThroughEveryKindOfInput) {
     EXPECT_TRUE(globals["gameDomain"].isString());
     EXPECT_EQ(globals["webCompositing"].asInt(), 1);
     EXPECT_EQ(globals["webGL"].asInt(), 1);
-    EXPECT_EQ(globals.size(), 44u);  // every field of the global settings
+    EXPECT_EQ(globals.size(), 45u);  // every field of the global settings
+    EXPECT_EQ(globals["webEngine"].asString(), "ie");
     EXPECT_EQ(skin["edgeImages"], ParseJson("[1,2,3,4,5,6,7,8]"));
     EXPECT_EQ(skin["links"], ParseJson(R"([
         {"url": "http://127.0.0.1/login", "x": 1, "y": 2, "width": 30, "height": 40, "type": 4},

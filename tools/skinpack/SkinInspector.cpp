@@ -10,6 +10,8 @@ Json::Value DescribeGlobals(const GlobalSettings& g, TextCodec& codec) {
     Json::Value out(Json::objectValue);
     for (const NumberField& field : GlobalNumbers(g)) out[field.key] = field.value;
     for (const TextField& field : GlobalTexts(g)) out[field.key] = codec.ToUtf8(field.value);
+    // The engine as the client reads it: anything but "edge" is "ie".
+    out["webEngine"] = g.webEngine == WebEngineName::Edge ? "edge" : "ie";
     return out;
 }
 
