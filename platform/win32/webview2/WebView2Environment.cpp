@@ -5,6 +5,7 @@
 
 #include "platform/win32/ComObject.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/webview2/WebView2Object.h"
 
 namespace platform::win32 {
 
@@ -27,28 +28,12 @@ LPWSTR CoTaskCopy(const std::wstring& text) {
     return copy;
 }
 
-bool SameIid(REFIID a, const GUID& b) { return ::IsEqualGUID(a, b) != FALSE; }
-
 // What the engine asks of the runtime: read only by the runtime, so the setters
 // are kept but change nothing the engine relies on.
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+class EnvironmentOptions final : public WebView2Object<ICoreWebView2EnvironmentOptions> {
 public:
     explicit EnvironmentOptions(std::wstring arguments) : m_arguments(std::move(arguments)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (!SameIid(iid, IID_IUnknown) && !SameIid(iid, kIid)) return E_NOINTERFACE;
-        *out = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_refs.Add(); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG remaining = 0;
-        if (m_refs.Drop(remaining)) delete this;
-        return remaining;
-    }
     HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override { return Give(m_arguments, value); }
     HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override { return Keep(m_arguments, value); }
     HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return Give(m_language, value); }
@@ -75,7 +60,6 @@ private:
         return S_OK;
     }
 
-    ComRefCount m_refs;
     std::wstring m_arguments;
     std::wstring m_language;
     std::wstring m_target = kTargetVersion;
@@ -93,25 +77,12 @@ struct WebView2Environment::Pending {
 
 namespace {
 
-class EnvironmentCompleted final : public ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler {
+class EnvironmentCompleted final
+    : public WebView2Object<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> {
 public:
     explicit EnvironmentCompleted(std::shared_ptr<WebView2Environment::Pending> pending)
         : m_pending(std::move(pending)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (!SameIid(iid, IID_IUnknown) && !SameIid(iid, kIid)) return E_NOINTERFACE;
-        *out = static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_refs.Add(); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG remaining = 0;
-        if (m_refs.Drop(remaining)) delete this;
-        return remaining;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Environment* environment) override {
         WebView2Environment::Pending& pending = *m_pending;
         if (pending.abandoned || !pending.done) return S_OK;
@@ -129,7 +100,6 @@ public:
     }
 
 private:
-    ComRefCount m_refs;
     std::shared_ptr<WebView2Environment::Pending> m_pending;
 };
 
