@@ -11,7 +11,8 @@
 // vtable order (the order of the interface definition, properties as their get
 // then put), whether the engine calls them or not, so that slots line up.
 // Nothing newer than runtime 109 is declared; ICoreWebView2_4, ICoreWebView2Frame2
-// and ICoreWebView2Settings2 are asked for with QueryInterface.
+// and ICoreWebView2Settings2, ICoreWebView2NavigationCompletedEventArgs2 are asked
+// for with QueryInterface.
 //
 // The entry point. Microsoft documents CreateCoreWebView2EnvironmentWithOptions,
 // which lives in its loader (WebView2Loader.dll or a static library); the loader
@@ -104,14 +105,11 @@ struct ICoreWebView2NewBrowserVersionAvailableEventHandler;
 struct ICoreWebView2ZoomFactorChangedEventHandler;
 struct ICoreWebView2MoveFocusRequestedEventHandler;
 struct ICoreWebView2FocusChangedEventHandler;
-struct ICoreWebView2ContentLoadingEventHandler;
 struct ICoreWebView2SourceChangedEventHandler;
 struct ICoreWebView2HistoryChangedEventHandler;
 struct ICoreWebView2PermissionRequestedEventHandler;
 struct ICoreWebView2CapturePreviewCompletedHandler;
-struct ICoreWebView2CallDevToolsProtocolMethodCompletedHandler;
 struct ICoreWebView2DevToolsProtocolEventReceiver;
-struct ICoreWebView2NewWindowRequestedEventHandler;
 struct ICoreWebView2DocumentTitleChangedEventHandler;
 struct ICoreWebView2ContainsFullScreenElementChangedEventHandler;
 struct ICoreWebView2WebResourceRequestedEventHandler;
@@ -123,7 +121,7 @@ struct ICoreWebView2CookieManager;
 struct ICoreWebView2TrySuspendCompletedHandler;
 struct ICoreWebView2DownloadStartingEventHandler;
 struct ICoreWebView2HttpRequestHeaders;
-struct ICoreWebView2FrameContentLoadingEventHandler;
+struct ICoreWebView2WindowFeatures;
 struct ICoreWebView2FrameDOMContentLoadedEventHandler;
 
 struct ICoreWebView2;
@@ -137,6 +135,53 @@ struct ICoreWebView2FrameCreatedEventArgs;
 struct ICoreWebView2AcceleratorKeyPressedEventArgs;
 struct ICoreWebView2ProcessFailedEventArgs;
 struct ICoreWebView2ScriptDialogOpeningEventArgs;
+struct ICoreWebView2ContentLoadingEventArgs;
+struct ICoreWebView2NewWindowRequestedEventArgs;
+struct ICoreWebView2Deferral;
+
+// {364471E7-F2BE-4910-BDBA-D72077D51C4B}
+struct ICoreWebView2ContentLoadingEventHandler : IUnknown {
+    static constexpr GUID kIid = {0x364471e7, 0xf2be, 0x4910, {0xbd, 0xba, 0xd7, 0x20, 0x77, 0xd5, 0x1c, 0x4b}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) = 0;
+};
+
+// {0C8A1275-9B6B-4901-87AD-70DF25BAFA6E}
+struct ICoreWebView2ContentLoadingEventArgs : IUnknown {
+    static constexpr GUID kIid = {0x0c8a1275, 0x9b6b, 0x4901, {0x87, 0xad, 0x70, 0xdf, 0x25, 0xba, 0xfa, 0x6e}};
+    virtual HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* isErrorPage) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* navigationId) = 0;
+};
+
+// {0D6156F2-D332-49A7-9E03-7D8F2FEEEE54}
+struct ICoreWebView2FrameContentLoadingEventHandler : IUnknown {
+    static constexpr GUID kIid = {0x0d6156f2, 0xd332, 0x49a7, {0x9e, 0x03, 0x7d, 0x8f, 0x2f, 0xee, 0xee, 0x54}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Frame* sender, ICoreWebView2ContentLoadingEventArgs* args) = 0;
+};
+
+// {D4C185FE-C81C-4989-97AF-2D3FA7AB5651}
+struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
+    static constexpr GUID kIid = {0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
+};
+
+// {34ACB11C-FC37-4418-9132-F9C21D1EAFB9}
+struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
+    static constexpr GUID kIid = {0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
+    virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* newWindow) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** newWindow) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* isUserInitiated) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** features) = 0;
+};
+
+// {5C4889F0-5EF6-4C5A-952C-D8F1B92D0574}
+struct ICoreWebView2CallDevToolsProtocolMethodCompletedHandler : IUnknown {
+    static constexpr GUID kIid = {0x5c4889f0, 0x5ef6, 0x4c5a, {0x95, 0x2c, 0xd8, 0xf1, 0xb9, 0x2d, 0x05, 0x74}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, LPCWSTR resultAsJson) = 0;
+};
 
 // {4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D}
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : IUnknown {
@@ -282,6 +327,13 @@ struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* navigationId) = 0;
+};
+
+
+// {FDF8B738-EE1E-4DB2-A329-8D7D7B74D792}; runtime 104 and later.
+struct ICoreWebView2NavigationCompletedEventArgs2 : ICoreWebView2NavigationCompletedEventArgs {
+    static constexpr GUID kIid = {0xfdf8b738, 0xee1e, 0x4db2, {0xa3, 0x29, 0x8d, 0x7d, 0x7b, 0x74, 0xd7, 0x92}};
+    virtual HRESULT STDMETHODCALLTYPE get_HttpStatusCode(int* statusCode) = 0;
 };
 
 // {D33A35BF-1C49-4F98-93AB-006E0533FE1C}

@@ -100,6 +100,13 @@ TEST(WebView2Abi, EachMethodSitsInTheRuntimesSlot) {
         WEBVIEW2_SLOT(ICoreWebView2NavigationStartingEventHandler, Invoke, 3),
         WEBVIEW2_SLOT(ICoreWebView2FrameWebMessageReceivedEventHandler, Invoke, 3),
         WEBVIEW2_SLOT(ICoreWebView2ExecuteScriptCompletedHandler, Invoke, 3),
+        WEBVIEW2_SLOT(ICoreWebView2ContentLoadingEventArgs, get_NavigationId, 4),
+        WEBVIEW2_SLOT(ICoreWebView2NavigationCompletedEventArgs2, get_HttpStatusCode, 6),
+        WEBVIEW2_SLOT(ICoreWebView2NewWindowRequestedEventArgs, get_Uri, 3),
+        WEBVIEW2_SLOT(ICoreWebView2NewWindowRequestedEventArgs, put_Handled, 6),
+        WEBVIEW2_SLOT(ICoreWebView2NewWindowRequestedEventArgs, get_WindowFeatures, 10),
+        WEBVIEW2_SLOT(ICoreWebView2FrameContentLoadingEventHandler, Invoke, 3),
+        WEBVIEW2_SLOT(ICoreWebView2CallDevToolsProtocolMethodCompletedHandler, Invoke, 3),
     };
     for (const SlotCase& c : cases) EXPECT_EQ(c.slot, c.expected) << c.method;
 }
