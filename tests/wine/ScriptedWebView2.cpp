@@ -1399,7 +1399,8 @@ private:
         if (!Current(navigation)) return;  // replaced from inside the event
         if (!navigation.fromString) {
             const std::vector<const ScriptLine*> redirects = LinesFor(navigation.uri, "redirect");
-            if (!redirects.empty() && redirects.front()->words.size() >= 2 && navigation.redirects < 10) {
+            if (!redirects.empty() && redirects.front()->words.size() >= 2 &&
+                redirects.front()->words[1] != navigation.uri && navigation.redirects < 10) {
                 Log(m_name + " redirected " + navigation.uri + " to " + redirects.front()->words[1]);
                 Navigation next = navigation;
                 next.uri = redirects.front()->words[1];
