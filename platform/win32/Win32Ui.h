@@ -58,6 +58,8 @@ public:
     // runtime's environment (bounded).
     void SetWebEngine(WebEngine engine, const std::string& gameFolder) override;
     void SetWebCompositing(WebCompositing mode) override { m_webCompositing = mode; }
+    // Whether the web views made from now on are WebView2's.
+    bool UsesWebView2() const { return m_webEngine == WebEngine::Edge; }
     // The WebView2 pages alive, for the cache cleaner; each page leaves when it goes.
     void ForgetWebView2View(WebView2WebView* view);
     void ClearWebView2Caches();
