@@ -247,7 +247,8 @@ void WebView2WebView::OnNavigationStarting(ICoreWebView2NavigationStartingEventA
     UINT64 id = 0;
     args->get_NavigationId(&id);
     const std::string url = SUCCEEDED(args->get_Uri(&rawUri)) ? TakeText(rawUri) : std::string();
-    if (!frame && m_ownPageStarting && StartsWith(url, "data:")) {
+    // The host's own page starts as a data: address (about:blank on some runtimes).
+    if (!frame && m_ownPageStarting && (StartsWith(url, "data:") || url == "about:blank")) {
         m_ownPageStarting = false;
         m_ownPage = id;
         m_startedUrl = "about:blank";
