@@ -1,5 +1,7 @@
 #include "platform/bridge/DocumentTable.h"
 
+#include <cctype>
+
 #include "platform/bridge/BridgeLimits.h"
 
 namespace bridge {
@@ -16,32 +18,37 @@ platform::DocumentId DocumentTable::TopCommitted() {
     if (!m_earlyTopKey.empty()) {
         top.key = m_earlyTopKey;
         top.origin = m_earlyTopOrigin;
+        top.channel = m_earlyTopChannel;
         m_byKey[top.key] = m_top;
         m_earlyTopKey.clear();
         m_earlyTopOrigin.clear();
+        m_earlyTopChannel = 0;
     }
     m_topCommitted = true;
     return m_top;
 }
 
-platform::DocumentId DocumentTable::Hello(const std::string& key, const std::string& origin, bool top) {
+platform::DocumentId DocumentTable::Hello(const std::string& key, const std::string& origin, bool top,
+                                          std::uint64_t channel) {
     if (key.empty() || m_byKey.count(key)) return platform::kNoDocument;
     if (top) {
         Document* current = Find(m_top);
         if (m_topCommitted && current && current->key.empty()) {
             current->key = key;
             current->origin = origin;
+            current->channel = channel;
             m_byKey[key] = m_top;
         } else {
             // The engine told of the document before its commit.
             m_earlyTopKey = key;
             m_earlyTopOrigin = origin;
+            m_earlyTopChannel = channel;
         }
         return platform::kNoDocument;
     }
     if (m_documents.size() >= kMaxDocuments) return platform::kNoDocument;
     const platform::DocumentId id = ++m_last;
-    m_documents[id] = Document{key, origin, false, nullptr};
+    m_documents[id] = Document{key, origin, false, nullptr, channel};
     m_byKey[key] = id;
     return id;
 }
@@ -49,6 +56,12 @@ platform::DocumentId DocumentTable::Hello(const std::string& key, const std::str
 platform::DocumentId DocumentTable::ByKey(const std::string& key) const {
     auto found = m_byKey.find(key);
     return key.empty() || found == m_byKey.end() ? platform::kNoDocument : found->second;
+}
+
+std::uint64_t DocumentTable::ChannelOfKey(const std::string& key) const {
+    const Document* known = Find(ByKey(key));
+    if (known) return known->channel;
+    return !key.empty() && key == m_earlyTopKey ? m_earlyTopChannel : 0;
 }
 
 const DocumentTable::Document* DocumentTable::Find(platform::DocumentId id) const {
@@ -95,6 +108,27 @@ Status DocumentTable::Addressable(platform::DocumentId id) const {
 platform::ScriptCaller DocumentTable::CallerOf(platform::DocumentId id, const std::string& url) const {
     const Document* known = Find(id);
     return CallerOfDocument(known != nullptr, url, !known || IsOpaqueOrigin(known->origin));
+}
+
+std::string OriginOfAddress(const std::string& url) {
+    const std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos) return "null";
+    std::string scheme = url.substr(0, schemeEnd);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return "null";
+    const std::size_t start = schemeEnd + 3;
+    std::string authority = url.substr(start, url.find_first_of("/?#\\", start) - start);
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority.erase(0, at + 1);
+    for (char& c : authority) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (authority.empty()) return "null";
+    const std::string defaultPort = scheme == "http" ? ":80" : ":443";
+    const std::size_t portAt = authority.rfind(':');
+    if (portAt != std::string::npos && authority.find(']', portAt) == std::string::npos &&
+        authority.compare(portAt, std::string::npos, defaultPort) == 0) {
+        authority.erase(portAt);
+    }
+    return scheme + "://" + authority;
 }
 
 platform::ScriptCaller CallerOfDocument(bool shown, const std::string& url, bool opaqueOrigin) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ public:
         std::string origin;  // as its bridge saw it
         bool top = false;
         platform::DocHostUiHandler* handler = nullptr;
+        // The engine's slot (page or frame) the bridge greeted from; 0 where
+        // the engine does not tell.
+        std::uint64_t channel = 0;
     };
 
     // The top page committed a new document: every earlier one is gone. A
@@ -33,7 +37,10 @@ public:
 
     // A document's bridge said hello: the id of the new frame document, or
     // kNoDocument (the top one, a key already known, or the table full).
-    platform::DocumentId Hello(const std::string& key, const std::string& origin, bool top);
+    platform::DocumentId Hello(const std::string& key, const std::string& origin, bool top,
+                               std::uint64_t channel = 0);
+    // The channel a key greeted from (0: none told, or no such key).
+    std::uint64_t ChannelOfKey(const std::string& key) const;
     // The document of a key, kNoDocument for none.
     platform::DocumentId ByKey(const std::string& key) const;
     const Document* Find(platform::DocumentId id) const;
@@ -63,10 +70,15 @@ private:
     // A top document's hello that came before its commit.
     std::string m_earlyTopKey;
     std::string m_earlyTopOrigin;
+    std::uint64_t m_earlyTopChannel = 0;
 };
 
 // Whether a document's origin says nothing of who it is (sandboxed, data: ...).
 bool IsOpaqueOrigin(const std::string& origin);
+
+// The origin of an address as a document there has it: "scheme://host[:port]"
+// for http and https (default ports left out), "null" for anything else.
+std::string OriginOfAddress(const std::string& url);
 
 // Who calls window.external from a document at url: a document no longer
 // shown is nobody the host can name (its calls are refused), whatever engine

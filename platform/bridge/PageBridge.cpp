@@ -30,17 +30,24 @@ void PageBridge::TopFinished(const std::string& url) {
 void PageBridge::EngineGone() {
     FailCalls(platform::kNoDocument);
     m_documents.ForgetAll();
+    m_greeting.clear();
 }
 
-void PageBridge::Receive(const std::string& text, const ReplyFunction& reply, const std::string& sourceUrl) {
+void PageBridge::ChannelStarted(std::uint64_t channel) { m_greeting.insert(channel); }
+
+void PageBridge::Receive(const std::string& text, const ReplyFunction& reply, const MessageSender* sender) {
     BridgeMessage message;
     if (!ParseBridgeMessage(text, message)) {
         reply({true, "not a message"});
         return;
     }
+    if (const char* refused = sender ? RefusedBySender(message, *sender) : nullptr) {
+        reply({true, refused});
+        return;
+    }
     if (message.kind == BridgeMessage::Kind::Hello) {
         reply({});
-        Hello(message);
+        Hello(message, sender);
         return;
     }
     const platform::DocumentId document = m_documents.ByKey(message.key);
@@ -49,7 +56,7 @@ void PageBridge::Receive(const std::string& text, const ReplyFunction& reply, co
         return;
     }
     if (message.kind == BridgeMessage::Kind::External) {
-        External(document, message, reply, sourceUrl);
+        External(document, message, reply, sender);
         return;
     }
     reply({});
@@ -68,13 +75,29 @@ void PageBridge::Receive(const std::string& text, const ReplyFunction& reply, co
     }
 }
 
-void PageBridge::Hello(const BridgeMessage& message) {
-    const platform::DocumentId frame = m_documents.Hello(message.key, message.origin, message.top);
-    if (frame != platform::kNoDocument) m_events.OnNavigateComplete(frame, message.url);
+const char* PageBridge::RefusedBySender(const BridgeMessage& message, const MessageSender& sender) const {
+    if (message.kind != BridgeMessage::Kind::Hello) {
+        const std::uint64_t greeted = m_documents.ChannelOfKey(message.key);
+        return greeted == 0 || greeted == sender.channel ? nullptr : "not the sender's document";
+    }
+    if (message.top != sender.top) return "a hello from another frame";
+    if (!m_greeting.count(sender.channel)) return "a document says hello once";
+    if (!IsOpaqueOrigin(message.origin) && message.origin != OriginOfAddress(sender.url)) {
+        return "an origin that is not the sender's";
+    }
+    return nullptr;
+}
+
+void PageBridge::Hello(const BridgeMessage& message, const MessageSender* sender) {
+    const std::uint64_t channel = sender ? sender->channel : 0;
+    m_greeting.erase(channel);
+    const platform::DocumentId frame = m_documents.Hello(message.key, message.origin, message.top, channel);
+    const std::string& url = sender ? sender->url : message.url;
+    if (frame != platform::kNoDocument) m_events.OnNavigateComplete(frame, url);
 }
 
 void PageBridge::External(platform::DocumentId document, const BridgeMessage& message, const ReplyFunction& reply,
-                          const std::string& sourceUrl) {
+                          const MessageSender* sender) {
     platform::DocHostUiHandler* handler = HandlerOf(document);
     platform::ScriptExternal* external = handler ? handler->GetExternal() : nullptr;
     if (!external) {
@@ -87,7 +110,7 @@ void PageBridge::External(platform::DocumentId document, const BridgeMessage& me
     }
     reply({});
     // The address comes from the engine or the bridge, the origin from the bridge's hello.
-    const platform::ScriptCaller caller = m_documents.CallerOf(document, sourceUrl.empty() ? message.url : sourceUrl);
+    const platform::ScriptCaller caller = m_documents.CallerOf(document, sender ? sender->url : message.url);
     external->Invoke(caller, message.name, message.arguments);  // may end the view: nothing follows
 }
 

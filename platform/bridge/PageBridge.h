@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,19 @@ public:
 // Names and arguments are in the skin's code page.
 class PageBridge {
 public:
+    // Who sent a message, where the engine itself tells: its slot (the top page,
+    // or one frame) and the address of the document in it. An engine whose page
+    // can reach the bridge's channel (no isolated world) tells it, and a
+    // document's bridge is then taken on the engine's word: a hello only from
+    // the slot it names, once per document that slot started (see
+    // ChannelStarted), with the origin of that address or none; every other
+    // message only from the slot that greeted with its key.
+    struct MessageSender {
+        std::uint64_t channel = 0;  // not 0
+        bool top = false;
+        std::string url;
+    };
+
     // What an engine answers the message's sender; refused carries the reason.
     struct Reply {
         bool refused = false;
@@ -64,12 +78,14 @@ public:
     void TopCommitted(const std::string& url);
     void TopFinished(const std::string& url);
     void EngineGone();
+    // A new document started in the sender slot channel: it may say hello once.
+    void ChannelStarted(std::uint64_t channel);
 
     // A message of a document's bridge. reply is called once, before the host
     // acts on it (which may end the view: the caller does nothing after).
-    // sourceUrl, when the engine itself tells who sent the message, is the
-    // caller's address in place of the one the bridge gave.
-    void Receive(const std::string& text, const ReplyFunction& reply, const std::string& sourceUrl = {});
+    // sender: what the engine tells of who sent it (null: nothing); its address
+    // is then the caller's in place of the one the bridge gave.
+    void Receive(const std::string& text, const ReplyFunction& reply, const MessageSender* sender = nullptr);
     // The engine's report on a call sent with SendToFrame / SendToTop (null
     // answer: the document had no bridge, or the engine failed).
     void Routed(std::uint64_t id, bool addressed);
@@ -95,9 +111,11 @@ private:
         platform::ScriptCallResult result;
     };
 
-    void Hello(const BridgeMessage& message);
+    void Hello(const BridgeMessage& message, const MessageSender* sender);
+    // Why the engine's word refuses the message, or null.
+    const char* RefusedBySender(const BridgeMessage& message, const MessageSender& sender) const;
     void External(platform::DocumentId document, const BridgeMessage& message, const ReplyFunction& reply,
-                  const std::string& sourceUrl);
+                  const MessageSender* sender);
     void Result(platform::DocumentId document, const BridgeMessage& message);
     void Gone(platform::DocumentId document);
     // Hands call id to the document's bridge.
@@ -113,6 +131,8 @@ private:
     DocumentTable m_documents;
     std::uint64_t m_lastCall = 0;
     std::map<std::uint64_t, PendingCall*> m_calls;
+    // Sender slots whose current document has not said hello yet.
+    std::set<std::uint64_t> m_greeting;
     // False once the bridge is gone: a caller waiting further up the stack checks it.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -84,6 +84,11 @@ public:
         p.m_ptr = ptr;
         return p;
     }
+    // Takes a reference of its own.
+    static ComPtr Retain(Interface* ptr) {
+        if (ptr) ptr->AddRef();
+        return Attach(ptr);
+    }
     Interface* Get() const { return m_ptr; }
     Interface* operator->() const { return m_ptr; }
     explicit operator bool() const { return m_ptr != nullptr; }

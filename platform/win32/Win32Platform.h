@@ -19,6 +19,7 @@ class Win32Platform : public platform::Platform {
 public:
     explicit Win32Platform(HINSTANCE instance) : m_ui(instance) {
         m_http.SetStopCheck([this] { return m_system.StopRequested(); });
+        m_system.SetPageCacheCleaner([this] { m_ui.ClearWebView2Caches(); });
     }
     // Workers end before anything they use goes.
     ~Win32Platform() override { m_system.StopWorkers(); }

@@ -283,6 +283,7 @@ bool Win32System::AutostartTarget(const std::string& name, std::string& target) 
 }
 
 void Win32System::ClearUrlCache() {
+    if (m_pageCacheCleaner) m_pageCacheCleaner();
     const WinInetFunctions* inet = WinInet();
     if (!inet) return;
     DWORD size = 0;

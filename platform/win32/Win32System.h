@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "base/WorkerThreads.h"
 #include "platform/System.h"
 
@@ -36,7 +38,9 @@ public:
     bool RemoveAutostart(const std::string& name) override;
     // The Run value's program: its first word, unquoted when quoted.
     bool AutostartTarget(const std::string& name, std::string& target) override;
+    // WinINet's cache, and the web pages' own where an engine keeps one (cleaner).
     void ClearUrlCache() override;
+    void SetPageCacheCleaner(std::function<void()> cleaner) { m_pageCacheCleaner = std::move(cleaner); }
     ReplacementStyle Replacement() const override;
     // Authenticode signatures live inside the executable.
     std::string DetachedSignatureSuffix() const override { return ""; }
@@ -48,6 +52,7 @@ public:
     static std::string BuildCommandLine(const ProcessSpec& spec);
 
 private:
+    std::function<void()> m_pageCacheCleaner;
     bool m_socketsStarted = false;
     WorkerThreads m_workers;
 };

@@ -18,6 +18,8 @@
 #include "platform/win32/Win32WebView.h"
 #include "platform/win32/webview2/WebView2Environment.h"
 #include "platform/win32/webview2/WebView2SystemSources.h"
+#include "platform/win32/webview2/WebView2WebView.h"
+#include "platform/win32/MessagePump.h"
 
 namespace platform::win32 {
 
@@ -190,6 +192,15 @@ std::unique_ptr<platform::WebView> Win32Ui::CreateWebView(const platform::ChildS
                                                           platform::WebViewEvents& events) {
     HWND parent = ParentOf(spec);
     if (!parent) return nullptr;
+    if (webview2::ICoreWebView2Environment* environment = m_webView2 ? m_webView2->Get() : nullptr) {
+        auto view = std::make_unique<WebView2WebView>(*this, events);
+        std::string why;
+        if (view->Create(spec, parent, *environment, kWebView2StartTimeoutMs, why)) {
+            m_webView2Views.insert(view.get());
+            return view;
+        }
+        LogLine("page", "this page uses the IE control: WebView2 failed (" + why + ")");
+    }
     auto view = std::make_unique<Win32WebView>(*this, events);
     const bool created = view->Create(spec, parent);
     return Created<platform::WebView>(std::move(view), created);
@@ -205,8 +216,8 @@ void Win32Ui::SetWebEngine(platform::WebEngine engine, const std::string& gameFo
     StartWebView2(gameFolder);
 }
 
-// Until the engine has its WebView2 pages, web views stay with the IE control
-// whatever the runtime answers; the log tells how far WebView2 got.
+// The environment is awaited here, before any page exists, so that each page
+// knows its engine when it is made; the log tells which, and why not WebView2.
 void Win32Ui::StartWebView2(const std::string& gameFolder) {
     const auto fallBack = [](const std::string& why) {
         LogLine("page", "page engine: the IE control (webEngine edge: " + why + ")");
@@ -221,13 +232,26 @@ void Win32Ui::StartWebView2(const std::string& gameFolder) {
     options.userDataFolder = AnsiToWide(gameFolder) + L"\\WebView2";
     options.gpu = m_webCompositing != platform::WebCompositing::Off;
     auto environment = std::make_unique<WebView2Environment>();
+    auto answer = std::make_shared<std::pair<bool, std::string>>(false, std::string());
     std::string why;
-    const bool started = environment->Start(runtime, options, [fallBack](bool ok, const std::string& failure) {
-        fallBack(ok ? std::string("the environment is ready, but this build cannot show pages with WebView2 yet")
-                    : failure);
+    const bool started = environment->Start(runtime, options, [answer](bool ok, const std::string& failure) {
+        answer->first = true;
+        answer->second = ok ? std::string() : failure;
     }, why);
     if (!started) return fallBack(why);
+    if (!PumpMessagesUntil([answer] { return answer->first; }, kWebView2StartTimeoutMs)) {
+        return fallBack("the runtime gave no environment within " + std::to_string(kWebView2StartTimeoutMs / 1000) + " s");
+    }
+    if (!answer->second.empty()) return fallBack(answer->second);
+    LogLine("page", "page engine: WebView2 " + environment->BrowserVersion());
+    m_webEngine = platform::WebEngine::Edge;
     m_webView2 = std::move(environment);
+}
+
+void Win32Ui::ForgetWebView2View(WebView2WebView* view) { m_webView2Views.erase(view); }
+
+void Win32Ui::ClearWebView2Caches() {
+    for (WebView2WebView* view : m_webView2Views) view->ClearCache();
 }
 
 std::unique_ptr<platform::TopWindow> Win32Ui::CreatePopupWindow(const platform::TopLevelSpec& spec,

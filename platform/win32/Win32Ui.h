@@ -14,6 +14,7 @@ namespace platform::win32 {
 
 class BaseWindow;
 class WebView2Environment;
+class WebView2WebView;
 
 // Windows, modal loops and the user-interface thread on Win32.
 //
@@ -52,10 +53,16 @@ public:
                                                    WindowEvents& events) override;
     std::unique_ptr<CustomView> CreateCustomView(const ChildSpec& spec, WindowEvents& events) override;
     std::unique_ptr<WebView> CreateWebView(const ChildSpec& spec, WebViewEvents& events) override;
-    // Edge: WebView2 where a runtime is installed, else the IE control; the log
-    // says which, and why not WebView2.
+    // Edge: WebView2 where a runtime is installed and starts, else the IE
+    // control; the log says which, and why not WebView2. Waits for the
+    // runtime's environment (bounded).
     void SetWebEngine(WebEngine engine, const std::string& gameFolder) override;
     void SetWebCompositing(WebCompositing mode) override { m_webCompositing = mode; }
+    // Whether the web views made from now on are WebView2's.
+    bool UsesWebView2() const { return m_webEngine == WebEngine::Edge; }
+    // The WebView2 pages alive, for the cache cleaner; each page leaves when it goes.
+    void ForgetWebView2View(WebView2WebView* view);
+    void ClearWebView2Caches();
     std::unique_ptr<TopWindow> CreatePopupWindow(const TopLevelSpec& spec, WindowEvents& events) override;
     std::unique_ptr<CheckBox> CreateCheckBox(const ChildSpec& spec) override;
     std::unique_ptr<ComboBox> CreateComboBox(const ChildSpec& spec, bool sorted, const TextStyle& style) override;
@@ -111,11 +118,12 @@ private:
     std::wstring m_messageBoxLog;
     void StartWebView2(const std::string& gameFolder);
 
-    // The engine of the web views made from now on: the IE control until the
-    // WebView2 pages exist, whatever the skin asked for.
+    // The engine of the web views made from now on: WebView2 once its
+    // environment is ready, else the IE control.
     WebEngine m_webEngine = WebEngine::Ie;
     WebCompositing m_webCompositing = WebCompositing::Engine;
     std::unique_ptr<WebView2Environment> m_webView2;
+    std::set<WebView2WebView*> m_webView2Views;
 };
 
 }  // namespace platform::win32

@@ -3,15 +3,12 @@
 // call of a page function.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/bridge/BridgeMessage.h"
 #include "platform/bridge/BridgeScripts.h"
+#include "support/HeadlessChromium.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -19,16 +16,6 @@ namespace {
 using Kind = bridge::BridgeMessage::Kind;
 using Type = platform::ScriptValue::Type;
 using Status = platform::ScriptCallResult::Status;
-
-// What chromium printed, or empty when it is not there.
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return output;
-    std::array<char, 4096> buffer{};
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) output.append(buffer.data(), n);
-    return output;
-}
 
 std::string Unescaped(std::string text) {
     for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
@@ -83,12 +70,10 @@ std::vector<std::string> OutputLines(const std::string& dom) {
 }
 
 TEST(BridgeScriptModernEngineTest, AModernPageCallsTheFourNamesAndReceivesClientCallJs) {
-    if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is not installed";
+    if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed";
     TempDir dir;
     const std::string page = dir.Write("page.html", Page());
-    const std::string dom = RunCommand("timeout 60 chromium --headless --no-sandbox --disable-gpu --no-first-run "
-                                "--user-data-dir=" + dir.File("profile") + " --dump-dom file://" + page +
-                                " 2>/dev/null");
+    const std::string dom = HeadlessChromiumDom("file://" + page, dir.File("profile"));
     const std::vector<std::string> lines = OutputLines(dom);
     ASSERT_EQ(lines.size(), 7u) << dom.substr(0, 2000);
 

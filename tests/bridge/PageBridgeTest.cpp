@@ -92,7 +92,8 @@ class PageBridgeTest : public ::testing::Test {
 protected:
     PageBridgeTest() { handler.external = &external; }
 
-    std::string Receive(const std::string& text, const std::string& source = {}) {
+    using Sender = bridge::PageBridge::MessageSender;
+    std::string Receive(const std::string& text, const Sender* sender = nullptr) {
         std::string answer = "no reply";
         bridge->Receive(
             text,
@@ -100,15 +101,18 @@ protected:
                 answer = reply.refused ? reply.reason : "done";
                 order.push_back("replied");
             },
-            source);
+            sender);
         return answer;
     }
-    std::string Hello(const std::string& key, const std::string& url, const std::string& origin, bool top) {
+    std::string Hello(const std::string& key, const std::string& url, const std::string& origin, bool top,
+                      const Sender* sender = nullptr) {
         return Receive(R"({"kind":"hello","key":")" + key + R"(","url":")" + url + R"(","origin":")" + origin +
-                       R"(","top":)" + (top ? "true" : "false") + "}");
+                           R"(","top":)" + (top ? "true" : "false") + "}",
+                       sender);
     }
-    std::string Message(const std::string& key, const std::string& kind, const std::string& rest = "") {
-        return Receive(R"({"kind":")" + kind + R"(","key":")" + key + "\"" + rest + "}");
+    std::string Message(const std::string& key, const std::string& kind, const std::string& rest = "",
+                        const Sender* sender = nullptr) {
+        return Receive(R"({"kind":")" + kind + R"(","key":")" + key + "\"" + rest + "}", sender);
     }
     // A top page at http://game/ with the bridge key "top" and a frame "f" of origin.
     DocumentId PageWithFrame(const std::string& origin = "http://game") {
@@ -184,7 +188,8 @@ TEST_F(PageBridgeTest, ExternalCallsAreChargedToTheDocumentThatMadeThem) {
     EXPECT_EQ(Message("top", "external", call), "done");
     EXPECT_EQ(order, (std::vector<std::string>{"replied", "invoked"}));  // the call may end the view
     Message("f", "external", call);
-    Receive(R"({"kind":"external","key":"top","name":"getGsName","url":"http://evil/","args":[]})", "http://game/x");
+    const Sender engineSays{1, true, "http://game/x"};
+    Receive(R"({"kind":"external","key":"top","name":"getGsName","url":"http://evil/","args":[]})", &engineSays);
     ASSERT_EQ(external.callers.size(), 3u);
     EXPECT_TRUE(external.callers[0].identified);
     EXPECT_EQ(external.callers[0].url, "http://game/page");
@@ -193,6 +198,76 @@ TEST_F(PageBridgeTest, ExternalCallsAreChargedToTheDocumentThatMadeThem) {
     EXPECT_EQ(external.callers[2].url, "http://game/x");  // what the engine says of the sender wins
     EXPECT_EQ(external.arguments[0].at(0).text, u"6");
     EXPECT_FALSE(bridge->InstallUiHandler(99, handler));
+}
+
+// Where the page shares the bridge's world, the engine's word on the sender
+// decides: a page cannot pose as another frame, another origin or a second
+// document of its own frame.
+TEST_F(PageBridgeTest, TheEnginesSenderDecidesWhereTheBridgeCanBeForged) {
+    const Sender top{1, true, "http://game/"};
+    const Sender ad{2, false, "http://ads.example:8080/banner"};
+    const Sender sandboxed{3, false, "http://game/sandboxed"};
+    bridge->TopStarted();
+    bridge->ChannelStarted(top.channel);
+    EXPECT_EQ(Hello("top", "http://game/", "http://game", true, &top), "done");
+    bridge->TopCommitted("http://game/");
+    ASSERT_TRUE(bridge->InstallUiHandler(bridge->TopDocument(), handler));
+    bridge->ChannelStarted(ad.channel);
+    bridge->ChannelStarted(sandboxed.channel);
+
+    struct Case {
+        const char* what;
+        std::string key, origin;
+        bool claimsTop;
+        const Sender* sender;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"a frame claiming to be the top", "a1", "http://ads.example:8080", true, &ad, "a hello from another frame"},
+        {"a frame claiming the game's origin", "a2", "http://game", false, &ad, "an origin that is not the sender's"},
+        {"the frame as it is", "a3", "http://ads.example:8080", false, &ad, "done"},
+        {"the same frame's second hello", "a4", "http://ads.example:8080", false, &ad, "a document says hello once"},
+        {"a sandboxed frame, opaque", "s1", "null", false, &sandboxed, "done"},
+        {"then claiming its host's origin", "s2", "http://game", false, &sandboxed, "a document says hello once"},
+        {"the top page greeting again", "t2", "http://game", true, &top, "a document says hello once"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hello(c.key, "http://anywhere/", c.origin, c.claimsTop, c.sender), c.answer) << c.what;
+    }
+
+    // Messages count only from the slot that greeted with their key.
+    const std::string call = R"(,"name":"getGsName","url":"http://game/","args":[])";
+    EXPECT_EQ(Message("top", "external", call, &ad), "not the sender's document");
+    EXPECT_EQ(Message("a3", "gone", "", &sandboxed), "not the sender's document");
+    EXPECT_EQ(Message("top", "external", call, &top), "done");
+    ASSERT_EQ(external.callers.size(), 1u);
+    EXPECT_EQ(external.callers[0].url, "http://game/");
+
+    // A new document of a frame greets anew; the frame's address is the engine's.
+    events.log.clear();
+    bridge->ChannelStarted(ad.channel);
+    const Sender moved{2, false, "http://ads.example:8080/next"};
+    EXPECT_EQ(Hello("a5", "http://forged/", "http://ads.example:8080", false, &moved), "done");
+    ASSERT_EQ(events.log.size(), 1u);
+    EXPECT_NE(events.log[0].find(" http://ads.example:8080/next"), std::string::npos) << events.log[0];
+}
+
+TEST(OriginOfAddress, IsWhatADocumentThereHas) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://Game.Example/path?q", "http://game.example"},
+        {"HTTPS://game:443/", "https://game"},
+        {"http://game:80/x", "http://game"},
+        {"http://game:8080", "http://game:8080"},
+        {"http://user:pw@game:81/", "http://game:81"},
+        {"http://[::1]:18765/a", "http://[::1]:18765"},
+        {"http://[::1]/a", "http://[::1]"},
+        {"about:blank", "null"},
+        {"data:text/html,<p>", "null"},
+        {"file:///C:/game.html", "null"},
+        {"http:///nohost", "null"},
+        {"", "null"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bridge::OriginOfAddress(c.first), c.second) << c.first;
 }
 
 TEST_F(PageBridgeTest, CallsGoToTheirDocumentAndWaitForItsAnswer) {

@@ -68,8 +68,7 @@ protected:
     std::vector<std::string> log;
 };
 
-using Backends = ::testing::Types<conformance::ThisBackend>;
-TYPED_TEST_SUITE(BoundaryTest, Backends);
+TYPED_TEST_SUITE(BoundaryTest, conformance::Backends);
 
 // SetRect reports a move as the user's move would, in the coordinates
 // GetRect uses; a size change alone is no move.

@@ -230,6 +230,16 @@ TEST_F(DemoPlatformTest, PagesCarryWhatTheClientReliesOn) {
     }
     EXPECT_EQ(game.find("://"), std::string::npos) << "the page loads nothing from outside";
 
+    // The ES2017 check page, reached from the game page and keeping its query.
+    EXPECT_NE(game.find("<a class=\"modern\" id=\"modern\" href=\"/game/modern\">"), std::string::npos);
+    EXPECT_NE(game.find("byId('modern').href='/game/modern'+location.search;"), std::string::npos);
+    const httplib::Result modern = Get("/game/modern?skey=3&uid=demo");
+    ASSERT_TRUE(modern);
+    EXPECT_EQ(modern->status, 200);
+    EXPECT_EQ(modern->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(modern->body.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_EQ(modern->body.find("://"), std::string::npos) << "the page loads nothing from outside";
+
     EXPECT_NE(Get("/gm")->body.find("e.getGsName("), std::string::npos);
     for (const char* page : {"/news", "/register", "/support?a=1&b=2"}) EXPECT_EQ(Get(page)->status, 200) << page;
 }
@@ -239,8 +249,8 @@ TEST_F(DemoPlatformTest, PagesCarryWhatTheClientReliesOn) {
 // nothing that mode lacks except through helpers that test for it.
 TEST_F(DemoPlatformTest, PagesRunInTheBrowserControlsDefaultMode) {
     const std::string compatible = "<head>\n<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">\n";
-    for (const char* page : {"/login", "/game/enter?skey=3&uid=demo", "/game/frame", "/gm", "/news", "/register",
-                             "/support?a=1&b=2", "/missing"}) {
+    for (const char* page : {"/login", "/game/enter?skey=3&uid=demo", "/game/frame", "/game/modern", "/gm", "/news",
+                             "/register", "/support?a=1&b=2", "/missing"}) {
         const httplib::Result res = Get(page);
         ASSERT_TRUE(res) << page;
         EXPECT_NE(res->body.find(compatible), std::string::npos) << page;

@@ -45,7 +45,10 @@ void ReportText(const char* what, HRESULT hr, LPWSTR text) {
         text = nullptr;                     \
     } while (0)
 
-enum class Event { Plain, Keep, ScriptId, NavigationStarting, NavigationCompleted, WebMessage, ScriptDialog, AcceleratorKey, Frame };
+enum class Event {
+    Plain, Keep, ScriptId, NavigationStarting, ContentLoading, NavigationCompleted, WebMessage, ScriptDialog,
+    AcceleratorKey, Frame, NewWindow
+};
 
 void ExerciseArgs(Event event, IUnknown* args);
 
@@ -131,12 +134,46 @@ void ExerciseArgs(Event event, IUnknown* args) {
             CALL(a->get_NavigationId(&id));
             break;
         }
+        case Event::ContentLoading: {
+            auto* a = reinterpret_cast<ICoreWebView2ContentLoadingEventArgs*>(args);
+            CALL(a->get_IsErrorPage(&flag));
+            CALL(a->get_NavigationId(&id));
+            break;
+        }
         case Event::NavigationCompleted: {
             auto* a = reinterpret_cast<ICoreWebView2NavigationCompletedEventArgs*>(args);
             COREWEBVIEW2_WEB_ERROR_STATUS status{};
             CALL(a->get_IsSuccess(&flag));
             CALL(a->get_WebErrorStatus(&status));
             CALL(a->get_NavigationId(&id));
+            ICoreWebView2NavigationCompletedEventArgs2* a2 = nullptr;
+            CALL(a->QueryInterface(ICoreWebView2NavigationCompletedEventArgs2::kIid, reinterpret_cast<void**>(&a2)));
+            if (a2) {
+                int http = 0;
+                CALL(a2->get_HttpStatusCode(&http));
+                a2->Release();
+            }
+            break;
+        }
+        case Event::NewWindow: {
+            auto* a = reinterpret_cast<ICoreWebView2NewWindowRequestedEventArgs*>(args);
+            ICoreWebView2* opened = nullptr;
+            CALL_TEXT("NewWindowRequestedEventArgs::get_Uri", a->get_Uri(&text), text);
+            CALL(a->get_NewWindow(&opened));
+            if (opened) opened->Release();
+            CALL(a->put_NewWindow(nullptr));
+            CALL(a->get_Handled(&flag));
+            CALL(a->get_IsUserInitiated(&flag));
+            ICoreWebView2Deferral* deferral = nullptr;
+            CALL(a->GetDeferral(&deferral));
+            ICoreWebView2WindowFeatures* features = nullptr;
+            CALL(a->get_WindowFeatures(&features));
+            if (features) reinterpret_cast<IUnknown*>(features)->Release();
+            CALL(a->put_Handled(TRUE));
+            if (deferral) {
+                CALL(deferral->Complete());
+                deferral->Release();
+            }
             break;
         }
         case Event::WebMessage: {
@@ -307,8 +344,10 @@ void ExerciseWebView(ICoreWebView2* w) {
     CALL(w->add_WebMessageReceived((new AnyHandler(Event::WebMessage))->As<ICoreWebView2WebMessageReceivedEventHandler>(), &kept));
     CALL(w->add_ScriptDialogOpening((new AnyHandler(Event::ScriptDialog))->As<ICoreWebView2ScriptDialogOpeningEventHandler>(), &kept));
     CALL(w->add_ProcessFailed(any->As<ICoreWebView2ProcessFailedEventHandler>(), &kept));
+    CALL(w->add_ContentLoading((new AnyHandler(Event::ContentLoading))->As<ICoreWebView2ContentLoadingEventHandler>(), &kept));
+    CALL(w->add_NewWindowRequested((new AnyHandler(Event::NewWindow))->As<ICoreWebView2NewWindowRequestedEventHandler>(), &kept));
     CALL(w->NavigateToString(L"<iframe src='about:blank'></iframe><script>"
-                             L"chrome.webview.postMessage({smoke: 1}); alert('smoke')</script>"));
+                             L"chrome.webview.postMessage({smoke: 1}); alert('smoke'); window.open('about:blank')</script>"));
     PumpFor(3000);
     CALL_TEXT("ICoreWebView2::get_Source", w->get_Source(&text), text);
     CALL(w->Navigate(L"about:blank"));

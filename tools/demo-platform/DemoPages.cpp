@@ -62,7 +62,10 @@ function callClient(label,call,log){log('\u2192 window.external.'+label,'out');r
  catch(e){log('\u2717 '+label+' \u5931\u8d25\uff1a'+((e&&e.message)||e),'err');}}
 )js";
 
-std::string Page(const char* title, const char* extraStyle, const char* body, const char* script) {
+// modernScript, when given, goes into a script element of its own after the
+// page's script: an engine that cannot parse it loses only that element.
+std::string Page(const char* title, const char* extraStyle, const char* body, const char* script,
+                 const char* modernScript = nullptr) {
     std::string page = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n"
                        "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
@@ -75,7 +78,13 @@ std::string Page(const char* title, const char* extraStyle, const char* body, co
     page += "\n<script>";
     page += kCommonScript;
     page += script;
-    page += "</script>\n</body>\n</html>\n";
+    page += "</script>\n";
+    if (modernScript) {
+        page += "<script id=\"modern\">";
+        page += modernScript;
+        page += "</script>\n";
+    }
+    page += "</body>\n</html>\n";
     return page;
 }
 
@@ -139,6 +148,7 @@ body{display:flex;flex-direction:column;height:100vh;overflow:hidden}
 .who{flex:1;color:#e8cfa0}
 .who b,.count b{color:#fff3d6}
 .count{padding:3px 10px;border:1px solid #96682e;border-radius:12px;background:rgba(0,0,0,.3)}
+.modern{padding:3px 10px;border:1px solid #96682e;border-radius:12px;text-decoration:none}
 .game{flex:1;display:flex;gap:12px;padding:12px;min-height:0}
 .controls{width:330px;overflow:auto}
 .calls button{display:block;width:100%;text-align:left;margin:0 0 5px;padding:4px 10px}
@@ -155,6 +165,7 @@ body{display:flex;flex-direction:column;height:100vh;overflow:hidden}
   <div class="brand">演示游戏</div>
   <div class="who">服务器 <b id="server">?</b> 服 · 玩家 <b id="uid">?</b></div>
   <div class="count">页面收到调用 <b id="count">0</b> 次</div>
+  <a class="modern" id="modern" href="/game/modern">ES2017 检查页</a>
 </header>
 <main class="game">
   <section class="card controls">
@@ -211,6 +222,8 @@ on(document,'keydown',function(e){
   var i='12345678'.indexOf(e.key||String.fromCharCode(e.keyCode||0));if(i<0||i>=calls.length)return;
   e.preventDefault();callClient(calls[i][0],calls[i][2],log);},true);
 
+// The check page keeps the server and the player.
+byId('modern').href='/game/modern'+location.search;
 setText(byId('server'),queryParam('skey')||'?');
 setText(byId('uid'),queryParam('uid')||'?');
 
@@ -303,6 +316,77 @@ body{display:flex;flex-direction:column;height:100vh;overflow:hidden}
   <button type="button" id="simulate">模拟新消息</button>
 </div>)html",
                 script.c_str());
+}
+
+// A page of today's script in the game window: an engine with ES2017 (WebView2,
+// WebKitGTK) shows "ES2017: yes"; the IE control keeps the fallback's verdict.
+std::string Modern() {
+    return Page("ES2017 检查 - 演示游戏", R"css(
+.verdict{font-size:22px;font-weight:600;margin:4px 0 10px;padding:8px 12px;border-radius:8px;border:1px solid #96682e}
+.verdict.yes{color:#b9f2c4;background:rgba(40,120,60,.25)}
+.verdict.no{color:#ff9d90;background:rgba(160,30,20,.25)}
+.ua{font:12px/1.45 "DejaVu Sans Mono",Consolas,monospace;word-break:break-all;margin:0 0 12px}
+#checks li{white-space:pre}
+)css",
+                R"html(<div class="page"><div class="card">
+  <h1>ES2017 检查</h1>
+  <p class="verdict no" id="verdict">no script ran</p>
+  <h2>引擎（navigator.userAgent）</h2>
+  <p class="ua" id="ua">?</p>
+  <h2>今天的脚本：class、async/await、箭头函数、模板字符串、Object.entries、padStart</h2>
+  <ul class="log" id="checks"></ul>
+  <h2 style="margin-top:12px">调用客户端：窗口标题</h2>
+  <ul class="log" id="log"></ul>
+  <p class="hint"><a id="back" href="/game/enter">回到游戏页</a></p>
+</div></div>)html",
+                R"js(
+// Plain ES3: what every engine shows until the modern script below has run.
+function log(text,kind){addLine(byId('log'),text,kind);}
+function setVerdict(text,yes){var v=byId('verdict');setText(v,text);v.className='verdict '+(yes?'yes':'no');}
+setVerdict('this page needs ES2017; this engine has none',false);
+setText(byId('ua'),navigator.userAgent);
+byId('back').href='/game/enter'+location.search;
+// The modern script marks that it ran; where it could not even be parsed, the
+// title and the server's log say so once the page is loaded.
+on(window,'load',function(){if(window.modernScriptRan)return;report('verdict','ES2017: no');
+  callClient('JsCallClient("6", "ES2017: no")',function(e){return e.JsCallClient('6','ES2017: no');},log);});
+)js",
+                R"js(
+'use strict';
+window.modernScriptRan = true;
+
+class EngineCheck {
+  constructor() { this.results = {}; }
+  check(name, test) {
+    try { this.results[name] = test() === true; } catch (e) { this.results[name] = false; }
+  }
+  async run() {
+    const waited = await new Promise(resolve => setTimeout(() => resolve('awaited'), 0));
+    this.results['class + async/await'] = waited === 'awaited';
+    this.check('arrow functions', () => [1, 2, 3].map(n => n * 2).join() === '2,4,6');
+    this.check('template literals', () => `${1 + 1}-${'b'}` === '2-b');
+    this.check('Object.entries', () => Object.entries({ a: 1, b: 2 }).map(([k, v]) => k + v).join() === 'a1,b2');
+    this.check('String.prototype.padStart', () => '7'.padStart(3, '0') === '007');
+    return Object.entries(this.results);
+  }
+}
+
+const show = (rows) => {
+  const failed = rows.filter(([, ok]) => !ok).map(([name]) => name);
+  for (const [name, ok] of rows) {
+    const li = document.createElement('li');
+    li.className = ok ? 'in' : 'err';
+    setText(li, `${name.padEnd(28, ' ')} ${ok ? 'yes' : 'no'}`);
+    byId('checks').appendChild(li);
+  }
+  const verdict = failed.length ? `ES2017: partly (missing ${failed.join(', ')})` : 'ES2017: yes';
+  setVerdict(verdict, !failed.length);
+  report('verdict', verdict);
+  callClient(`JsCallClient("6", "${verdict}")`, e => e.JsCallClient('6', verdict), log);
+};
+
+new EngineCheck().run().then(show, error => setVerdict(`ES2017: failed (${error})`, false));
+)js");
 }
 
 std::string News() {

@@ -150,6 +150,7 @@ void DemoPlatform::AddRoutes() {
     ServePage(server, "/login", DemoPages::Login);
     ServePage(server, "/game/enter", DemoPages::Game);
     ServePage(server, "/game/frame", DemoPages::GameFrame);
+    ServePage(server, "/game/modern", DemoPages::Modern);
     server.Get("/gm", [this](const httplib::Request&, httplib::Response& res) {
         res.set_header("Cache-Control", "no-cache");
         res.set_content(DemoPages::GmChat(m_options.gmNamesOnLoad), kHtml);

@@ -156,4 +156,14 @@ bool WebView2Environment::Start(const WebView2Runtime& runtime, const Options& o
 
 ICoreWebView2Environment* WebView2Environment::Get() const { return m_pending->environment; }
 
+std::string WebView2Environment::BrowserVersion() const {
+    LPWSTR version = nullptr;
+    if (!m_pending->environment || FAILED(m_pending->environment->get_BrowserVersionString(&version)) || !version) {
+        return "of unknown version";
+    }
+    std::string text = WideToUtf8(version);
+    ::CoTaskMemFree(version);
+    return text;
+}
+
 }  // namespace platform::win32

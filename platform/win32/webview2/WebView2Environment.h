@@ -33,6 +33,8 @@ public:
     bool Start(const WebView2Runtime& runtime, const Options& options, Done done, std::string& why);
     // Null until done reported success.
     webview2::ICoreWebView2Environment* Get() const;
+    // The engine's version as the runtime tells it ("120.0.2210.91"), for the log.
+    std::string BrowserVersion() const;
 
     struct Pending;
 

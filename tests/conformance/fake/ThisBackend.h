@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "Backend.h"
 #include "fake/FakeUi.h"
 
@@ -21,5 +23,7 @@ private:
     fake::FakeUi m_ui;
     int m_pages = 0;
 };
+
+using Backends = ::testing::Types<ThisBackend>;
 
 }  // namespace conformance

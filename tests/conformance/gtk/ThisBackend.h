@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "Backend.h"
 #include "LoopbackServer.h"
 #include "platform/gtk/GtkTextCodec.h"
@@ -25,5 +27,7 @@ private:
     std::unique_ptr<platform::gtk::GtkUi> m_ui;
     std::unique_ptr<gtktest::LoopbackServer> m_server;
 };
+
+using Backends = ::testing::Types<ThisBackend>;
 
 }  // namespace conformance

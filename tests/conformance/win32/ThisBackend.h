@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "Backend.h"
 #include "platform/win32/Win32Ui.h"
 
@@ -22,5 +24,24 @@ public:
 private:
     platform::win32::Win32Ui m_ui;
 };
+
+// The same backend with its pages on WebView2 (under Wine, the scripted
+// runtime that run-wine-tests registers for the suite): every case again, the
+// pages' on the other engine.
+class WebView2Backend : public Backend {
+public:
+    WebView2Backend();
+    platform::Ui& Ui() override { return m_ui; }
+    bool RunUntil(const std::function<bool()>& done) override { return RunModalUntil(m_ui, done); }
+    void PressKey(platform::Window& focus, int key) override;
+    std::string WhyNoPages() const override { return m_whyNoPages; }
+    platform::DocumentId LoadPage(platform::WebView& view, const std::string& function) override;
+
+private:
+    platform::win32::Win32Ui m_ui;
+    std::string m_whyNoPages;
+};
+
+using Backends = ::testing::Types<ThisBackend, WebView2Backend>;
 
 }  // namespace conformance
