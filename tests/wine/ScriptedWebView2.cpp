@@ -14,8 +14,9 @@
 // page-call half (qvbridge-call) runs page functions (every one exists and
 // returns undefined); the external script (qvbridge-external) defines
 // window.external with the names of its list; the input script (kind: 'input')
-// posts the top document's right-button presses. ExecuteScript plays the top
-// document's call and the router (BridgeScripts.cpp).
+// posts the top document's right-button presses; a style sheet script
+// (createElement('style')) is recorded. ExecuteScript plays the top document's
+// call and the router (BridgeScripts.cpp), and the style sheet's script.
 //
 // SCRIPTED_WEBVIEW2_SCRIPT names a UTF-8 file of tab-separated lines.
 // Creation:
@@ -47,8 +48,10 @@
 //   key VK               a key pressed and released while the page has the focus
 //   syskey VK [alt]      the same as a system key (F10; with alt: Alt held)
 //   reactivate           the top window loses activation to another and gets it back
+//   click                a click on the page: the engine's window takes the focus
 //   focus?               records which window has the focus: page, host or other
-//   title? X Y W H       records a hash of that rectangle of the top window's picture
+//   title? X Y W H       records a hash of that rectangle of the top window's picture,
+//                        painted anew (and as it was shown)
 //   dialog KIND TEXT     the page opens a script dialog (alert, confirm, prompt, beforeunload)
 //   popup URL            the page asks for a new window
 //   crash                the page's process ends (once per line): ProcessFailed
@@ -826,6 +829,8 @@ private:
 
 // ---- the web view: the pages, their documents, the bridge they play ------------------------
 
+// The host's style sheets, added to documents and run in the current one.
+constexpr const char* kStyleMarker = "createElement('style')";
 constexpr HRESULT kInvalidState = static_cast<HRESULT>(0x8007139F);  // a call after Close
 std::uint64_t g_lastNavigation = 0;
 
@@ -1188,6 +1193,8 @@ private:
         } else if (text.find("qvbridge-call") != std::string::npos) {
             script.kind = Kind::PageCall;
             script.description = "page call";
+        } else if (text.find(kStyleMarker) != std::string::npos) {
+            script.description = "style sheet";
         } else {
             script.description = "other " + text.substr(0, 60);
         }
@@ -1292,6 +1299,11 @@ private:
     // router; its resultAsJson.
     std::string RunScript(const std::string& text) {
         static const std::string kStart = "(function (call) {";
+        if (text.find(kStyleMarker) != std::string::npos) {
+            // The host's style sheet, for a document that was there before its script.
+            Log(m_name + " style sheet added to " + (m_top ? m_top->url : std::string("no document")));
+            return "null";
+        }
         const size_t split = text.rfind("})(");
         const size_t end = text.rfind(");");
         Json::Value literal, call;
@@ -1629,9 +1641,15 @@ private:
             Reactivate();
         } else if (verb == "focus?") {
             Log(m_name + " focus-check " + FocusOwner());
+        } else if (verb == "click") {
+            // A click on the page: the engine's window takes the focus.
+            ::SetFocus(m_window);
+            Log(m_name + " click: focus " + FocusOwner());
         } else if (verb == "title?" && words.size() >= 5) {
-            Log(m_name + " title area " + PictureHash(std::atoi(words[1].c_str()), std::atoi(words[2].c_str()),
-                                                       std::atoi(words[3].c_str()), std::atoi(words[4].c_str())));
+            const int x = std::atoi(words[1].c_str()), y = std::atoi(words[2].c_str());
+            const int width = std::atoi(words[3].c_str()), height = std::atoi(words[4].c_str());
+            const std::string shown = PictureHash(x, y, width, height, false);
+            Log(m_name + " title area " + PictureHash(x, y, width, height, true) + " (as shown " + shown + ")");
         } else if (verb == "dialog" && words.size() >= 2) {
             Dialog(*document, words[1], words.size() >= 3 ? words[2] : std::string());
         } else if (verb == "popup" && words.size() >= 2) {
@@ -1726,7 +1744,10 @@ private:
         const HWND focus = ::GetFocus();
         if (focus && focus == m_window) return "page";
         if (focus && focus == m_parent) return "host";
-        return focus ? "other" : "none";
+        if (!focus) return "none";
+        wchar_t name[64] = {};
+        ::GetClassNameW(focus, name, 64);
+        return "other (" + Utf8(name) + ")";
     }
 
     void Reactivate() {
@@ -1745,10 +1766,12 @@ private:
         ::DestroyWindow(elsewhere);
     }
 
-    // FNV-1a of a rectangle of the top window's picture, painted first.
-    std::string PictureHash(int x, int y, int width, int height) const {
+    // FNV-1a of a rectangle of the top window's picture: as it is (what was
+    // invalidated painted first), or all of it painted anew.
+    std::string PictureHash(int x, int y, int width, int height, bool anew) const {
         const HWND top = ::GetAncestor(m_parent, GA_ROOT);
         if (!top || width <= 0 || height <= 0) return "none";
+        if (anew) ::RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         ::UpdateWindow(top);
         HDC screen = ::GetDC(top);
         HDC memory = ::CreateCompatibleDC(screen);
