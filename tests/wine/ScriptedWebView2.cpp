@@ -41,17 +41,16 @@
 //   fromframe PART NAME ARG..
 //                        the same from the frame whose address contains PART
 //   forge PART NAME ARG..
-//                        that frame's page greets again with a key of its own, claiming
-//                        to be the top document of the game page's origin, and calls
-//                        window.external.NAME(ARG..) with that key
+//                        that frame's page greets again, as a frame of the game page's
+//                        origin with a key of its own, and calls window.external.NAME(ARG..)
+//                        with that key
 //   rightclick X Y       a right button press and release at X,Y of the page
 //   key VK               a key pressed and released while the page has the focus
 //   syskey VK [alt]      the same as a system key (F10; with alt: Alt held)
 //   reactivate           the top window loses activation to another and gets it back
 //   click                a click on the page: the engine's window takes the focus
 //   focus?               records which window has the focus: page, host or other
-//   title? X Y W H       records a hash of that rectangle of the top window's picture,
-//                        painted anew (and as it was shown)
+//   title? X Y W H       records a hash of that rectangle of the top window's picture
 //   dialog KIND TEXT     the page opens a script dialog (alert, confirm, prompt, beforeunload)
 //   popup URL            the page asks for a new window
 //   crash                the page's process ends (once per line): ProcessFailed
@@ -219,27 +218,31 @@ std::vector<const ScriptLine*> LinesFor(const std::string& address, const char* 
 // The answers to the client's calls come before the pages' events; one step
 // per turn of the loop, so that what the client posts meanwhile comes first.
 // A message to a window of that thread, which a busy queue still delivers.
+// While a step runs, only answers are posted for: a client waiting in a loop
+// of its own inside the step gets them; the pages' events wait for the step's end.
 constexpr UINT kRunLaterMessage = WM_APP + 77;
 std::deque<std::function<void()>> g_replies;
 std::deque<std::function<void()>> g_events;
 bool g_posted = false;
+int g_running = 0;  // steps under way, one inside the other
 
 HWND LaterWindow();
 
 void Kick() {
-    if (g_posted || (g_replies.empty() && g_events.empty())) return;
-    g_posted = ::PostMessageW(LaterWindow(), kRunLaterMessage, 0, 0) != FALSE;
+    const bool due = !g_replies.empty() || (g_running == 0 && !g_events.empty());
+    if (!g_posted && due) g_posted = ::PostMessageW(LaterWindow(), kRunLaterMessage, 0, 0) != FALSE;
 }
 
 LRESULT CALLBACK LaterWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != kRunLaterMessage) return ::DefWindowProcW(window, message, wParam, lParam);
     g_posted = false;
-    std::deque<std::function<void()>>& queue = g_replies.empty() ? g_events : g_replies;
+    std::deque<std::function<void()>>& queue = !g_replies.empty() || g_running ? g_replies : g_events;
     if (!queue.empty()) {
         const std::function<void()> step = std::move(queue.front());
         queue.pop_front();
-        Kick();  // a step that waits in a loop of its own still lets the next ones run
+        ++g_running;
         step();
+        --g_running;
     }
     Kick();
     return 0;
@@ -1648,8 +1651,7 @@ private:
         } else if (verb == "title?" && words.size() >= 5) {
             const int x = std::atoi(words[1].c_str()), y = std::atoi(words[2].c_str());
             const int width = std::atoi(words[3].c_str()), height = std::atoi(words[4].c_str());
-            const std::string shown = PictureHash(x, y, width, height, false);
-            Log(m_name + " title area " + PictureHash(x, y, width, height, true) + " (as shown " + shown + ")");
+            Log(m_name + " title area " + PictureHash(x, y, width, height));
         } else if (verb == "dialog" && words.size() >= 2) {
             Dialog(*document, words[1], words.size() >= 3 ? words[2] : std::string());
         } else if (verb == "popup" && words.size() >= 2) {
@@ -1673,7 +1675,7 @@ private:
         Json::Value hello(Json::objectValue);
         hello["kind"] = "hello";
         hello["url"] = top.url;
-        hello["top"] = true;
+        hello["top"] = false;  // where the engine says it is: only its greeting once is left to check
         hello["origin"] = top.origin;
         const std::string key = NewKey();
         hello["key"] = key;
@@ -1766,12 +1768,11 @@ private:
         ::DestroyWindow(elsewhere);
     }
 
-    // FNV-1a of a rectangle of the top window's picture: as it is (what was
-    // invalidated painted first), or all of it painted anew.
-    std::string PictureHash(int x, int y, int width, int height, bool anew) const {
+    // FNV-1a of a rectangle of the top window's picture as shown, once what
+    // the window has invalidated is painted.
+    std::string PictureHash(int x, int y, int width, int height) const {
         const HWND top = ::GetAncestor(m_parent, GA_ROOT);
         if (!top || width <= 0 || height <= 0) return "none";
-        if (anew) ::RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         ::UpdateWindow(top);
         HDC screen = ::GetDC(top);
         HDC memory = ::CreateCompatibleDC(screen);
