@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "platform/bridge/BridgeScripts.h"
 #include "platform/win32/MessagePump.h"
+#include "platform/win32/PageArea.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Ui.h"
 #include "platform/win32/webview2/WebView2Environment.h"
@@ -370,14 +371,9 @@ LRESULT WebView2WebView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            // Black where the page does not cover the view.
-            PAINTSTRUCT paint{};
-            HDC dc = ::BeginPaint(Hwnd(), &paint);
-            if (dc) ::FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-            ::EndPaint(Hwnd(), &paint);
+        case WM_PAINT:
+            PaintUncovered(Hwnd());
             return 0;
-        }
         default:
             return DefaultProc(message, wParam, lParam);
     }
@@ -392,20 +388,9 @@ void WebView2WebView::UpdateBounds() {
     m_controller->put_Bounds(client);
 }
 
-// The page's own area inside the view, as on the IE control.
-void WebView2WebView::SetPageWidth(int width) {
-    if (!Hwnd()) return;
-    RECT client{};
-    ::GetClientRect(Hwnd(), &client);
-    ::SetWindowPos(Hwnd(), nullptr, 0, 0, width, client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void WebView2WebView::SetPageWidth(int width) { SetPageAreaWidth(Hwnd(), width); }
 
-void WebView2WebView::SetPageHeight(int height) {
-    if (!Hwnd()) return;
-    RECT client{};
-    ::GetClientRect(Hwnd(), &client);
-    ::SetWindowPos(Hwnd(), nullptr, 0, 0, client.right, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void WebView2WebView::SetPageHeight(int height) { SetPageAreaHeight(Hwnd(), height); }
 
 // The engine draws in windows of its own, which a switched-off redraw of ours
 // does not hold back: the page is shown and hidden instead.
