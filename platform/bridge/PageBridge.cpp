@@ -42,7 +42,7 @@ void PageBridge::Receive(const std::string& text, const ReplyFunction& reply, co
         return;
     }
     if (const char* refused = sender ? RefusedBySender(message, *sender) : nullptr) {
-        reply({true, refused});
+        reply({true, refused, true});
         return;
     }
     if (message.kind == BridgeMessage::Kind::Hello) {

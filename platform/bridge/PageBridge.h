@@ -63,6 +63,7 @@ public:
     struct Reply {
         bool refused = false;
         const char* reason = "";
+        bool forged = false;  // refused on the engine's word of who sent it
     };
     using ReplyFunction = std::function<void(const Reply&)>;
 

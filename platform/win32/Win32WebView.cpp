@@ -1,5 +1,6 @@
 #include "platform/win32/Win32WebView.h"
 
+#include "platform/win32/PageArea.h"
 #include "platform/win32/WebBrowserSite.h"
 #include "platform/win32/Win32Ui.h"
 
@@ -45,17 +46,11 @@ void Win32WebView::LoadHtml(const std::string& html) {
 // The control's own area inside the view, as the control's Width and Height
 // properties set it.
 void Win32WebView::SetPageWidth(int width) {
-    if (!Hwnd() || !m_site) return;
-    RECT client{};
-    ::GetClientRect(Hwnd(), &client);
-    ::SetWindowPos(Hwnd(), nullptr, 0, 0, width, client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_site) SetPageAreaWidth(Hwnd(), width);
 }
 
 void Win32WebView::SetPageHeight(int height) {
-    if (!Hwnd() || !m_site) return;
-    RECT client{};
-    ::GetClientRect(Hwnd(), &client);
-    ::SetWindowPos(Hwnd(), nullptr, 0, 0, client.right, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_site) SetPageAreaHeight(Hwnd(), height);
 }
 
 void Win32WebView::SetSilent(bool silent) {
@@ -94,14 +89,9 @@ LRESULT Win32WebView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            // Black where the page does not cover the view.
-            PAINTSTRUCT paint{};
-            HDC dc = ::BeginPaint(Hwnd(), &paint);
-            if (dc) ::FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-            ::EndPaint(Hwnd(), &paint);
+        case WM_PAINT:
+            PaintUncovered(Hwnd());
             return 0;
-        }
         default:
             return DefaultProc(message, wParam, lParam);
     }

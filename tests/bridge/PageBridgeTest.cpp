@@ -99,6 +99,7 @@ protected:
             text,
             [&answer, this](const bridge::PageBridge::Reply& reply) {
                 answer = reply.refused ? reply.reason : "done";
+                forged = reply.forged;
                 order.push_back("replied");
             },
             sender);
@@ -129,6 +130,7 @@ protected:
     External external;
     Handler handler;
     std::vector<std::string> order;
+    bool forged = false;  // of the last reply
     std::unique_ptr<bridge::PageBridge> bridge = std::make_unique<bridge::PageBridge>(engine, events, codec);
 };
 
@@ -233,7 +235,10 @@ TEST_F(PageBridgeTest, TheEnginesSenderDecidesWhereTheBridgeCanBeForged) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Hello(c.key, "http://anywhere/", c.origin, c.claimsTop, c.sender), c.answer) << c.what;
+        EXPECT_EQ(forged, std::string(c.answer) != "done") << c.what;
     }
+    EXPECT_EQ(Message("nobody", "gone", "", &ad), "unknown document");
+    EXPECT_FALSE(forged);  // refused, but nobody posed as another
 
     // Messages count only from the slot that greeted with their key.
     const std::string call = R"(,"name":"getGsName","url":"http://game/","args":[])";

@@ -194,7 +194,8 @@ void WebView2BridgeChannel::Receive(const bridge::PageBridge::MessageSender& sen
     }
     const std::string url = sender.url;
     m_bridge->Receive(text, [this, url](const bridge::PageBridge::Reply& answer) {
-        if (answer.refused) LogRefused(url, answer.reason);
+        // A document's late goodbye is refused too, and is no news.
+        if (answer.forged) LogRefused(url, answer.reason);
     }, &sender);
 }
 

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "platform/bridge/BridgeScripts.h"
 #include "platform/win32/MessagePump.h"
+#include "platform/win32/PageArea.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Ui.h"
 #include "platform/win32/webview2/WebView2Environment.h"
@@ -166,46 +167,31 @@ bool WebView2WebView::Configure(std::string& why) {
     return true;
 }
 
+// A handler that hands the event's arguments to on while the view lives.
+template <class Handler, class On>
+auto WhileAlive(const std::shared_ptr<bool>& alive, On on) {
+    return Handler::Make([alive, on](auto, auto* args) {
+        if (*alive && args) on(args);
+        return S_OK;
+    });
+}
+
 void WebView2WebView::RegisterEvents() {
     const std::shared_ptr<bool> alive = m_alive;
     ComPtr<ICoreWebView2> view = m_webview;
     ComPtr<ICoreWebView2Controller> controller = m_controller;
-    auto onStarting = NavigationStarting::Make([this, alive](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-        if (*alive && args) OnNavigationStarting(args, false);
-        return S_OK;
-    });
-    auto onFrameStarting = NavigationStarting::Make([this, alive](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-        if (*alive && args) OnNavigationStarting(args, true);
-        return S_OK;
-    });
-    auto onLoading = ContentLoading::Make([this, alive](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
-        if (*alive && args) OnContentLoading(args);
-        return S_OK;
-    });
-    auto onCompleted = NavigationCompleted::Make([this, alive](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-        if (*alive && args) OnNavigationCompleted(args);
-        return S_OK;
-    });
-    auto onFailed = ProcessFailed::Make([this, alive](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-        if (*alive && args) OnProcessFailed(args);
-        return S_OK;
-    });
+    auto onStarting = WhileAlive<NavigationStarting>(alive, [this](auto* args) { OnNavigationStarting(args, false); });
+    auto onFrameStarting = WhileAlive<NavigationStarting>(alive, [this](auto* args) { OnNavigationStarting(args, true); });
+    auto onLoading = WhileAlive<ContentLoading>(alive, [this](auto* args) { OnContentLoading(args); });
+    auto onCompleted = WhileAlive<NavigationCompleted>(alive, [this](auto* args) { OnNavigationCompleted(args); });
+    auto onFailed = WhileAlive<ProcessFailed>(alive, [this](auto* args) { OnProcessFailed(args); });
+    auto onNewWindow = WhileAlive<NewWindowRequested>(alive, [this](auto* args) { OnNewWindowRequested(args); });
+    auto onKey = WhileAlive<AcceleratorKeyPressed>(alive, [this](auto* args) { OnAcceleratorKey(args); });
     // Seen only while the engine's own dialogs are off (silent): a page that
     // asks before it is left is left; others get no answer.
-    auto onDialog = ScriptDialogOpening::Make([](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+    auto onDialog = WhileAlive<ScriptDialogOpening>(alive, [](ICoreWebView2ScriptDialogOpeningEventArgs* args) {
         COREWEBVIEW2_SCRIPT_DIALOG_KIND kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
-        if (args && SUCCEEDED(args->get_Kind(&kind)) && kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) {
-            args->Accept();
-        }
-        return S_OK;
-    });
-    auto onNewWindow = NewWindowRequested::Make([this, alive](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-        if (*alive && args) OnNewWindowRequested(args);
-        return S_OK;
-    });
-    auto onKey = AcceleratorKeyPressed::Make([this, alive](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-        if (*alive && args) OnAcceleratorKey(args);
-        return S_OK;
+        if (SUCCEEDED(args->get_Kind(&kind)) && kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) args->Accept();
     });
     WebView2EventRegistrations& r = m_registrations;
     r.Register([&](EventRegistrationToken* t) { return view->add_NavigationStarting(onStarting.Get(), t); },
@@ -370,14 +356,9 @@ LRESULT WebView2WebView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            // Black where the page does not cover the view.
-            PAINTSTRUCT paint{};
-            HDC dc = ::BeginPaint(Hwnd(), &paint);
-            if (dc) ::FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-            ::EndPaint(Hwnd(), &paint);
+        case WM_PAINT:
+            PaintUncovered(Hwnd());
             return 0;
-        }
         default:
             return DefaultProc(message, wParam, lParam);
     }
@@ -392,20 +373,9 @@ void WebView2WebView::UpdateBounds() {
     m_controller->put_Bounds(client);
 }
 
-// The page's own area inside the view, as on the IE control.
-void WebView2WebView::SetPageWidth(int width) {
-    if (!Hwnd()) return;
-    RECT client{};
-    ::GetClientRect(Hwnd(), &client);
-    ::SetWindowPos(Hwnd(), nullptr, 0, 0, width, client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void WebView2WebView::SetPageWidth(int width) { SetPageAreaWidth(Hwnd(), width); }
 
-void WebView2WebView::SetPageHeight(int height) {
-    if (!Hwnd()) return;
-    RECT client{};
-    ::GetClientRect(Hwnd(), &client);
-    ::SetWindowPos(Hwnd(), nullptr, 0, 0, client.right, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void WebView2WebView::SetPageHeight(int height) { SetPageAreaHeight(Hwnd(), height); }
 
 // The engine draws in windows of its own, which a switched-off redraw of ours
 // does not hold back: the page is shown and hidden instead.
