@@ -88,7 +88,9 @@ WebView2WebView::~WebView2WebView() {
     m_ui.ForgetWebView2View(this);
     m_channel.Detach();
     m_registrations.RemoveAll();
+    // Gone before our window: the focus that falls back to it finds no page to move into.
     if (m_controller) m_controller->Close();
+    m_controller.Reset();
 }
 
 bool WebView2WebView::Create(const platform::ChildSpec& spec, HWND parent, ICoreWebView2Environment& environment,
