@@ -11,8 +11,9 @@
 // for the scripts that were added (AddScriptToExecuteOnDocumentCreated) when
 // the document was created, told apart by their text: the bridge (qvBridgeTopCall)
 // greets with a fresh key and posts load, gone, external calls and results; the
-// page-call half (qvbridge-call) runs page functions (every one exists and
-// returns undefined); the external script (qvbridge-external) defines
+// page-call half (qvbridge-call) runs page functions (each returns undefined;
+// every one exists, but in a page of the host's own HTML only those it
+// declares as "function NAME("); the external script (qvbridge-external) defines
 // window.external with the names of its list; the input script (kind: 'input')
 // posts the top document's right-button presses; a style sheet script
 // (createElement('style')) is recorded. ExecuteScript plays the top document's
@@ -610,7 +611,24 @@ struct Document {
     std::string key;  // the bridge's secret
     Scripts scripts;
     bool live = true;
+    // The page functions a page of the host's own HTML declares
+    // ("function NAME("); any other page has every function.
+    bool ownHtml = false;
+    std::set<std::string> functions;
 };
+
+std::set<std::string> DeclaredFunctions(const std::string& html) {
+    std::set<std::string> names;
+    const std::string keyword = "function ";
+    for (size_t at = html.find(keyword); at != std::string::npos; at = html.find(keyword, at + 1)) {
+        size_t end = at + keyword.size();
+        while (end < html.size() && (std::isalnum(static_cast<unsigned char>(html[end])) || html[end] == '_')) ++end;
+        if (end < html.size() && html[end] == '(' && end > at + keyword.size()) {
+            names.insert(html.substr(at + keyword.size(), end - at - keyword.size()));
+        }
+    }
+    return names;
+}
 
 // scheme://host[:port] of an address; "null" where it has no origin of its own.
 std::string OriginOf(const std::string& url) {
@@ -843,6 +861,7 @@ struct Navigation {
     std::uint64_t id = 0;
     std::string uri;
     bool fromString = false;  // the host's own HTML: its document is "about:blank"
+    std::string html;
     bool redirected = false;
     bool pageInitiated = false;
     int redirects = 0;
@@ -905,6 +924,7 @@ public:
         Navigation navigation;
         navigation.fromString = true;
         const std::string text = Utf8(html);
+        navigation.html = text;
         navigation.uri = "data:text/html;charset=utf-8;base64," + Base64(text);
         Log(m_name + " NavigateToString " + text);
         Begin(navigation);
@@ -1283,7 +1303,8 @@ private:
         return text + ")";
     }
 
-    // A page function run by the bridge: every one exists and returns undefined.
+    // A page function run by the bridge: it returns undefined, and exists
+    // unless the page is of the host's own HTML that does not declare it.
     Json::Value CallPage(const Document& document, const std::string& name, const Json::Value& arguments) {
         Json::Value answer(Json::objectValue);
         if (!document.scripts.pageCall) {
@@ -1293,6 +1314,10 @@ private:
             return answer;
         }
         Log(m_name + " call " + document.url + " " + Signature(name, arguments));
+        if (document.ownHtml && !document.functions.count(name)) {
+            answer["status"] = "unknown";
+            return answer;
+        }
         answer["status"] = "ok";
         answer["value"]["t"] = "u";
         return answer;
@@ -1467,6 +1492,10 @@ private:
         EndDocuments(true);
         const std::string url = navigation.fromString ? std::string("about:blank") : navigation.uri;
         m_top = NewDocument(url, OriginOf(url));
+        if (navigation.fromString) {
+            m_top->ownHtml = true;
+            m_top->functions = DeclaredFunctions(navigation.html);
+        }
         m_source = url;
         m_committed = navigation;
         Log(m_name + " navigated " + url);
