@@ -131,15 +131,29 @@ void BenchStartUp(benchmark::State& state, const std::string& client) {
     state.counters["heap_peak_bytes"] = static_cast<double>(heap.peak);
 }
 
+// The identity the package's own skin gives (empty when it does not load).
+BuildIdentity RunningBuildOf(const std::vector<std::uint8_t>& contents, const PictureDecoder& decoder) {
+    MessageCollector messages;
+    SkinConfig skin(messages, decoder);
+    if (!skin.OpenPackageBytes(contents.data(), contents.size()) || !skin.LoadIni(kConfigItem) ||
+        !skin.ParseConfig()) {
+        return BuildIdentity{};
+    }
+    return BuildIdentity::Of(skin);
+}
+
 // An update's check of a downloaded build: its package is opened from memory
 // and every item inflated before the version is compared.
 void BenchCheckDownloadedBuild(benchmark::State& state, const std::string& client) {
     const PngDecoder decoder;
     const Bytes file = ReadFileBytes(client);
     const std::vector<std::uint8_t> contents(file.begin(), file.end());
+    // The running build is the same game at an older version: the check goes to the end.
+    BuildIdentity running = RunningBuildOf(contents, decoder);
+    running.version = "0.9";
     DownloadedBuild result = DownloadedBuild::Unreadable;
     for (auto _ : state) {
-        result = CheckDownloadedBuild(contents, "0.9", decoder);
+        result = CheckDownloadedBuild(contents, running, decoder);
         benchmark::DoNotOptimize(result);
     }
     state.counters["readable"] = result == DownloadedBuild::Unreadable ? 0 : 1;

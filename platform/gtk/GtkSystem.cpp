@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gtk/GtkChildEnvironment.h"
 #include "platform/gtk/GtkSignature.h"
 #include "platform/gtk/GObjectOwner.h"
 
@@ -221,7 +222,7 @@ std::string GtkSystem::ShortcutIconPath(const std::string& name) {
 
 void GtkSystem::ShellOpen(const std::string& url) {
     if (url.empty()) return;
-    g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr);
+    GtkChildEnvironment::OpenUri(url.c_str());
 }
 
 bool GtkSystem::StartProcess(const platform::ProcessSpec& spec) {
@@ -231,7 +232,8 @@ bool GtkSystem::StartProcess(const platform::ProcessSpec& spec) {
     for (const std::string& argument : spec.arguments) argv.push_back(const_cast<gchar*>(argument.c_str()));
     argv.push_back(nullptr);
     const auto flags = static_cast<GSpawnFlags>(G_SPAWN_STDIN_FROM_DEV_NULL);
-    return g_spawn_async(nullptr, argv.data(), nullptr, flags, ChildSetup,
+    GOwner<gchar*, g_strfreev> environment(GtkChildEnvironment::ForChild());
+    return g_spawn_async(nullptr, argv.data(), environment.get(), flags, ChildSetup,
                          spec.idlePriority ? GINT_TO_POINTER(1) : nullptr, nullptr, nullptr);
 }
 

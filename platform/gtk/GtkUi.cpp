@@ -8,6 +8,7 @@
 #include "base/Log.h"
 
 #include "platform/gtk/GtkCheckBox.h"
+#include "platform/gtk/GtkChildEnvironment.h"
 #include "platform/gtk/GtkColorKeyedWindow.h"
 #include "platform/gtk/GtkCustomView.h"
 #include "platform/gtk/GtkDropDownList.h"
@@ -164,6 +165,8 @@ std::unique_ptr<WebView> GtkUi::CreateWebView(const ChildSpec& spec, WebViewEven
 
 void GtkUi::SetWebCompositing(WebCompositing mode) {
     m_webCompositing = mode;
+    // Off for the whole process: the engine then skips the GL it would load for this process.
+    if (!UsesCompositing(mode) && m_engineViews.empty()) GtkChildEnvironment::DisableWebCompositing();
     LogLine("start", std::string("web pages: compositing ") + (UsesCompositing(mode) ? "on" : "off") + " (" +
                          DecisionReason(mode == WebCompositing::HardwareOnly) + ")");
 }

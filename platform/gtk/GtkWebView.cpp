@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/bridge/BridgeScripts.h"
+#include "platform/gtk/GtkChildEnvironment.h"
 #include "platform/gtk/GtkNavigateFailure.h"
 
 namespace platform::gtk {
@@ -17,7 +18,7 @@ void OpenOutside(const std::string& url) {
     GText scheme(g_uri_parse_scheme(url.c_str()));
     const bool web =
         scheme && (g_ascii_strcasecmp(scheme.get(), "http") == 0 || g_ascii_strcasecmp(scheme.get(), "https") == 0);
-    if (web) g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr);
+    if (web) GtkChildEnvironment::OpenUri(url.c_str());
 }
 
 // Not webkit_web_view_new_with_related_view: it would share the related

@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkSystem.h"
 
+#include "platform/gtk/GtkChildEnvironment.h"
+
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 
 namespace {
 
+using platform::gtk::GtkChildEnvironment;
 using platform::gtk::GtkSystem;
 
 // Waits (bounded) for a file that another process writes.
@@ -208,6 +211,34 @@ TEST_F(GtkSystemTest, ProcessGetsItsArgumentsUntouchedAndIdlePriority) {
     EXPECT_FALSE(system.StartProcess(spec));
     spec.program = "";
     EXPECT_FALSE(system.StartProcess(spec));
+}
+
+// Compositing turned off for this process stays out of the programs it starts
+// (the client started again may want it on); the user's own switch passes on.
+TEST_F(GtkSystemTest, ProcessDoesNotInheritTheCompositingSwitchTheClientAdded) {
+    struct Case { const char* userValue; const char* childSees; };
+    const Case cases[] = {{nullptr, "unset"}, {"1", "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userValue ? c.userValue : "(unset)");
+        // Each case runs in a child of its own: the switch lives in the process's environment.
+        const auto child = [&] {
+            if (c.userValue) g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", c.userValue, TRUE);
+            else g_unsetenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+            GtkChildEnvironment::DisableWebCompositing();
+            const bool set = g_strcmp0(g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), "1") == 0;
+            const std::string seen = folder.File(c.userValue ? "seen-by-user-child" : "seen-child");
+            platform::ProcessSpec spec;
+            spec.program = "/bin/sh";
+            spec.arguments = {"-c", "printf '%s\\n' \"${WEBKIT_DISABLE_COMPOSITING_MODE-unset}\" > \"$1.tmp\" && "
+                                    "mv \"$1.tmp\" \"$1\"", "sh", seen};
+            const bool started = system.StartProcess(spec);
+            std::fprintf(stderr, "set=%d started=%d child=%s", set, started, WaitForFile(seen).c_str());
+            std::fflush(stderr);
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(child(),
+            ::testing::ExitedWithCode(0), std::string("set=1 started=1 child=") + c.childSees + "\n");
+    }
 }
 
 TEST_F(GtkSystemTest, ThreadRunsTheWork) {
