@@ -81,6 +81,8 @@ public:
     void EngineGone();
     // A new document started in the sender slot channel: it may say hello once.
     void ChannelStarted(std::uint64_t channel);
+    // The slot itself went (a frame removed): nothing more comes from it.
+    void ChannelGone(std::uint64_t channel) { m_greeting.erase(channel); }
 
     // A message of a document's bridge. reply is called once, before the host
     // acts on it (which may end the view: the caller does nothing after).

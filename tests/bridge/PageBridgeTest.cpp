@@ -239,6 +239,10 @@ TEST_F(PageBridgeTest, TheEnginesSenderDecidesWhereTheBridgeCanBeForged) {
     }
     EXPECT_EQ(Message("nobody", "gone", "", &ad), "unknown document");
     EXPECT_FALSE(forged);  // refused, but nobody posed as another
+    // A frame removed greets no more, even where its last document never did.
+    bridge->ChannelStarted(ad.channel);
+    bridge->ChannelGone(ad.channel);
+    EXPECT_EQ(Hello("a6", "http://anywhere/", "http://ads.example:8080", false, &ad), "a document says hello once");
 
     // Messages count only from the slot that greeted with their key.
     const std::string call = R"(,"name":"getGsName","url":"http://game/","args":[])";

@@ -168,6 +168,7 @@ void WebView2BridgeChannel::AddFrame(ICoreWebView2FrameCreatedEventArgs* args) {
         if (found != m_frames.end()) {
             m_retired.push_back(std::move(found->second));
             m_frames.erase(found);
+            if (m_bridge) m_bridge->ChannelGone(channel);
         }
         return S_OK;
     });
