@@ -1,5 +1,7 @@
 #include "platform/win32/WideText.h"
 
+#include <objbase.h>
+
 #include <climits>
 
 namespace platform::win32 {
@@ -22,6 +24,13 @@ std::string FromWide(const std::wstring& text, UINT codePage) {
     std::string narrow(static_cast<std::size_t>(needed), '\0');
     ::WideCharToMultiByte(codePage, 0, text.data(), length, &narrow[0], needed, nullptr, nullptr);
     return narrow;
+}
+
+std::string TakeCoTaskText(wchar_t* text) {
+    if (!text) return std::string();
+    std::string utf8 = WideToUtf8(text);
+    ::CoTaskMemFree(text);
+    return utf8;
 }
 
 }  // namespace platform::win32

@@ -16,6 +16,8 @@ inline std::wstring AnsiToWide(const std::string& text) { return ToWide(text, CP
 inline std::string WideToAnsi(const std::wstring& text) { return FromWide(text, CP_ACP); }
 inline std::wstring Utf8ToWide(const std::string& text) { return ToWide(text, CP_UTF8); }
 inline std::string WideToUtf8(const std::wstring& text) { return FromWide(text, CP_UTF8); }
+// A text a COM call handed out (CoTaskMemAlloc), as UTF-8; frees it. Null: empty.
+std::string TakeCoTaskText(wchar_t* text);
 
 // char16_t and wchar_t are both UTF-16 on Windows.
 inline std::wstring FromU16(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }

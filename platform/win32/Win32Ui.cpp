@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "platform/win32/BaseWindow.h"
+#include "platform/win32/MessagePump.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32CheckBox.h"
 #include "platform/win32/Win32ColorKeyedWindow.h"
@@ -19,7 +20,6 @@
 #include "platform/win32/webview2/WebView2Environment.h"
 #include "platform/win32/webview2/WebView2SystemSources.h"
 #include "platform/win32/webview2/WebView2WebView.h"
-#include "platform/win32/MessagePump.h"
 
 namespace platform::win32 {
 
@@ -207,7 +207,6 @@ std::unique_ptr<platform::WebView> Win32Ui::CreateWebView(const platform::ChildS
 }
 
 void Win32Ui::SetWebEngine(platform::WebEngine engine, const std::string& gameFolder) {
-    m_webEngine = platform::WebEngine::Ie;
     m_webView2.reset();
     if (engine == platform::WebEngine::Ie) {
         LogLine("page", "page engine: the IE control");
@@ -244,7 +243,6 @@ void Win32Ui::StartWebView2(const std::string& gameFolder) {
     }
     if (!answer->second.empty()) return fallBack(answer->second);
     LogLine("page", "page engine: WebView2 " + environment->BrowserVersion());
-    m_webEngine = platform::WebEngine::Edge;
     m_webView2 = std::move(environment);
 }
 

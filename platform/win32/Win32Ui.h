@@ -59,7 +59,7 @@ public:
     void SetWebEngine(WebEngine engine, const std::string& gameFolder) override;
     void SetWebCompositing(WebCompositing mode) override { m_webCompositing = mode; }
     // Whether the web views made from now on are WebView2's.
-    bool UsesWebView2() const { return m_webEngine == WebEngine::Edge; }
+    bool UsesWebView2() const { return m_webView2 != nullptr; }
     // The WebView2 pages alive, for the cache cleaner; each page leaves when it goes.
     void ForgetWebView2View(WebView2WebView* view);
     void ClearWebView2Caches();
@@ -118,10 +118,9 @@ private:
     std::wstring m_messageBoxLog;
     void StartWebView2(const std::string& gameFolder);
 
-    // The engine of the web views made from now on: WebView2 once its
-    // environment is ready, else the IE control.
-    WebEngine m_webEngine = WebEngine::Ie;
     WebCompositing m_webCompositing = WebCompositing::Engine;
+    // Set once its environment is ready: the web views made from then on are
+    // WebView2's, else the IE control's.
     std::unique_ptr<WebView2Environment> m_webView2;
     std::set<WebView2WebView*> m_webView2Views;
 };

@@ -90,13 +90,6 @@ bool ParsePageInput(const std::string& text, WebView2BridgeChannel::PageInput& i
     return true;
 }
 
-std::string TakeText(LPWSTR text) {
-    if (!text) return std::string();
-    std::string utf8 = WideToUtf8(text);
-    ::CoTaskMemFree(text);
-    return utf8;
-}
-
 }  // namespace
 
 WebView2BridgeChannel::WebView2BridgeChannel() = default;
@@ -111,7 +104,7 @@ bool WebView2BridgeChannel::Attach(ICoreWebView2* webview, bridge::PageBridge& b
     auto onMessage = WebMessageReceived::Make([this, alive](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
         LPWSTR source = nullptr;
         if (*alive && args && SUCCEEDED(args->get_Source(&source))) {
-            Receive({kTopChannel, true, TakeText(source)}, args);
+            Receive({kTopChannel, true, TakeCoTaskText(source)}, args);
         }
         return S_OK;
     });
@@ -154,7 +147,7 @@ void WebView2BridgeChannel::AddFrame(ICoreWebView2FrameCreatedEventArgs* args) {
         [this, alive, channel](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* message) {
             LPWSTR source = nullptr;
             if (*alive && message && SUCCEEDED(message->get_Source(&source))) {
-                Receive({channel, false, TakeText(source)}, message);
+                Receive({channel, false, TakeCoTaskText(source)}, message);
             }
             return S_OK;
         });
@@ -187,7 +180,7 @@ void WebView2BridgeChannel::Receive(const bridge::PageBridge::MessageSender& sen
                                     ICoreWebView2WebMessageReceivedEventArgs* args) {
     LPWSTR raw = nullptr;
     if (!m_bridge || FAILED(args->TryGetWebMessageAsString(&raw)) || !raw) return;
-    const std::string text = TakeText(raw);
+    const std::string text = TakeCoTaskText(raw);
     PageInput input;
     if (ParsePageInput(text, input)) {
         if (sender.top && m_input) m_input(input);

@@ -161,9 +161,7 @@ std::string WebView2Environment::BrowserVersion() const {
     if (!m_pending->environment || FAILED(m_pending->environment->get_BrowserVersionString(&version)) || !version) {
         return "of unknown version";
     }
-    std::string text = WideToUtf8(version);
-    ::CoTaskMemFree(version);
-    return text;
+    return TakeCoTaskText(version);
 }
 
 }  // namespace platform::win32

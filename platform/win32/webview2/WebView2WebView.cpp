@@ -21,13 +21,6 @@ namespace {
 // saw end; past it the oldest are forgotten.
 constexpr std::size_t kMaxCancelled = 64;
 
-std::string TakeText(LPWSTR text) {
-    if (!text) return std::string();
-    std::string utf8 = WideToUtf8(text);
-    ::CoTaskMemFree(text);
-    return utf8;
-}
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool IsWebAddress(const std::string& url) {
@@ -234,7 +227,7 @@ void WebView2WebView::OnNavigationStarting(ICoreWebView2NavigationStartingEventA
     LPWSTR rawUri = nullptr;
     UINT64 id = 0;
     args->get_NavigationId(&id);
-    const std::string url = SUCCEEDED(args->get_Uri(&rawUri)) ? TakeText(rawUri) : std::string();
+    const std::string url = SUCCEEDED(args->get_Uri(&rawUri)) ? TakeCoTaskText(rawUri) : std::string();
     // The host's own page starts as a data: address (about:blank on some runtimes).
     if (!frame && m_ownPageStarting && (StartsWith(url, "data:") || url == "about:blank")) {
         m_ownPageStarting = false;
@@ -305,14 +298,14 @@ void WebView2WebView::OnProcessFailed(ICoreWebView2ProcessFailedEventArgs* args)
 // Windows the page opens go to the desktop's browser, as on every engine.
 void WebView2WebView::OnNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args) {
     LPWSTR rawUri = nullptr;
-    const std::string url = SUCCEEDED(args->get_Uri(&rawUri)) ? TakeText(rawUri) : std::string();
+    const std::string url = SUCCEEDED(args->get_Uri(&rawUri)) ? TakeCoTaskText(rawUri) : std::string();
     args->put_Handled(TRUE);
     if (IsWebAddress(url)) ::ShellExecuteW(nullptr, L"open", Utf8ToWide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 std::string WebView2WebView::SourceOf() const {
     LPWSTR source = nullptr;
-    return m_webview && SUCCEEDED(m_webview->get_Source(&source)) ? TakeText(source) : std::string();
+    return m_webview && SUCCEEDED(m_webview->get_Source(&source)) ? TakeCoTaskText(source) : std::string();
 }
 
 // ---- Input and focus ----
