@@ -1,31 +1,47 @@
 #include "platform/gtk/GtkBridgeChannel.h"
 
 #include "platform/bridge/BridgeScripts.h"
+#include "platform/gtk/GtkWebExtensionProtocol.h"
 
 namespace platform::gtk {
 
 namespace {
 
-// The script message channel, window.webkit.messageHandlers.<kChannel>, and the
-// isolated world it and the bridge live in.
+// The script message channel, window.webkit.messageHandlers.<kChannel>, in the
+// bridge's isolated world.
 constexpr const char* kChannel = "qvBridge";
-constexpr const char* kWorld = "qvBridge";
+using extension::kWorld;
 
-// How the bridge posts a message: on the channel of its own world.
-constexpr const char* kTransport = R"JS(
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.qvBridge;
-  if (!channel) return;
-  var postToHost = channel.postMessage.bind(channel);
+// How the bridge posts a message: through the web process extension's native
+// function where the extension runs, else on the script message channel.
+// Both exist in the bridge's own world only: page script can post on neither.
+std::string Transport() {
+    return std::string(R"JS(
+  var native = window.)JS") + extension::kNativeFunction + R"JS(;
+  var postToHost;
+  if (typeof native === 'function') {
+    postToHost = function (text) {
+      return new Promise(function (resolve, reject) {
+        native(text, function (refusal) { if (refusal === null) resolve(); else reject(new Error(refusal)); });
+      });
+    };
+  } else {
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    var channel = handlers && handlers.qvBridge;
+    if (!channel) return;
+    postToHost = channel.postMessage.bind(channel);
+  }
 )JS";
+}
 
-// What a call's run needs when it reports back, whether or not the channel lives.
-struct RunContext {
-    std::shared_ptr<bool> alive;
-    GtkBridgeChannel* channel;
-    bridge::PageBridge* bridge;
-    std::uint64_t call;
-};
+bool ParametersAre(WebKitUserMessage* message, const char* type) {
+    GVariant* parameters = message ? webkit_user_message_get_parameters(message) : nullptr;
+    return parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(type));
+}
+
+void ReplyTo(WebKitUserMessage* message, const char* refusal) {
+    webkit_user_message_send_reply(message, webkit_user_message_new(extension::kAnswer, g_variant_new("(ms)", refusal)));
+}
 
 // A string value as UTF-8 (embedded NULs kept); false when it is none.
 bool TextOf(JSCValue* value, std::string& text) {
@@ -54,18 +70,27 @@ void AddScript(WebKitUserContentManager* content, const std::string& source, con
 
 }  // namespace
 
+struct GtkBridgeChannel::RunContext {
+    std::shared_ptr<bool> alive;
+    GtkBridgeChannel* channel;
+    bridge::PageBridge* bridge;
+    std::uint64_t call;
+    bool top;          // the top call; else the router
+    std::string text;  // the call, for script where the extension does not run
+};
+
 GtkBridgeChannel::GtkBridgeChannel(InputHold hold)
     : m_hold(std::move(hold)), m_content(webkit_user_content_manager_new()) {
     g_signal_connect(m_content.get(), (std::string("script-message-with-reply-received::") + kChannel).c_str(),
                      G_CALLBACK(OnScriptMessage), this);
     // The channel exists in the bridge's own world only: page script cannot post on it.
     webkit_user_content_manager_register_script_message_handler_with_reply(m_content.get(), kChannel, kWorld);
-    AddScript(m_content.get(), bridge::DocumentScript(kTransport), kWorld);
+    AddScript(m_content.get(), bridge::DocumentScript(Transport()), kWorld);
     AddScript(m_content.get(), bridge::PageCallScript(), nullptr);
 }
 
 GtkBridgeChannel::~GtkBridgeChannel() {
-    *m_alive = false;
+    Detach();
     g_signal_handlers_disconnect_by_data(m_content.get(), this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(m_content.get(), kChannel, kWorld);
 }
@@ -73,6 +98,14 @@ GtkBridgeChannel::~GtkBridgeChannel() {
 void GtkBridgeChannel::Attach(WebKitWebView* view, bridge::PageBridge& bridge) {
     m_view = view;
     m_bridge = &bridge;
+    g_signal_connect(view, "user-message-received", G_CALLBACK(OnExtensionMessage), this);
+}
+
+void GtkBridgeChannel::Detach() {
+    *m_alive = false;
+    if (m_view) g_signal_handlers_disconnect_by_data(m_view, this);
+    m_view = nullptr;
+    m_bridge = nullptr;
 }
 
 void GtkBridgeChannel::OfferExternal(const std::vector<std::u16string>& names) {
@@ -87,23 +120,32 @@ void GtkBridgeChannel::OfferExternal(const std::vector<std::u16string>& names) {
     webkit_user_content_manager_add_script(m_content.get(), m_externalScript.get());
 }
 
-void GtkBridgeChannel::Run(std::uint64_t id, const char* body, const std::string& call, GAsyncReadyCallback done) {
+void GtkBridgeChannel::Send(std::uint64_t id, bool top, const std::string& call) {
+    if (!m_view) return;
+    auto* context = new RunContext{m_alive, this, m_bridge, id, top, call};
+    if (m_scriptOnly) {
+        RunScript(context);
+        return;
+    }
+    WebKitUserMessage* message =
+        webkit_user_message_new(top ? extension::kTopCall : extension::kRoute, g_variant_new("(s)", call.c_str()));
+    webkit_web_view_send_message_to_page(m_view, message, nullptr, OnExtensionAnswered, context);
+}
+
+// Without the extension the call runs as a function in the top document's bridge world.
+void GtkBridgeChannel::RunScript(RunContext* context) {
     GVariantBuilder parameters;
     g_variant_builder_init(&parameters, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&parameters, "{sv}", "call", g_variant_new_string(call.c_str()));
+    g_variant_builder_add(&parameters, "{sv}", "call", g_variant_new_string(context->text.c_str()));
     GOwner<GVariant, g_variant_unref> arguments(g_variant_ref_sink(g_variant_builder_end(&parameters)));
-    auto* context = new RunContext{m_alive, this, m_bridge, id};
-    webkit_web_view_call_async_javascript_function(m_view, body, -1, arguments.get(), kWorld, nullptr, nullptr, done,
-                                                   context);
+    const char* body = context->top ? bridge::TopCallFunction() : bridge::RouterFunction();
+    webkit_web_view_call_async_javascript_function(m_view, body, -1, arguments.get(), kWorld, nullptr, nullptr,
+                                                   context->top ? OnTopCalled : OnRouted, context);
 }
 
-void GtkBridgeChannel::SendToTop(std::uint64_t id, const std::string& call) {
-    Run(id, bridge::TopCallFunction(), call, OnTopCalled);
-}
+void GtkBridgeChannel::SendToTop(std::uint64_t id, const std::string& call) { Send(id, true, call); }
 
-void GtkBridgeChannel::SendToFrame(std::uint64_t id, const std::string& call) {
-    Run(id, bridge::RouterFunction(), call, OnRouted);
-}
+void GtkBridgeChannel::SendToFrame(std::uint64_t id, const std::string& call) { Send(id, false, call); }
 
 bool GtkBridgeChannel::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     bool timedOut = false;
@@ -118,6 +160,7 @@ bool GtkBridgeChannel::WaitUntil(const std::function<bool()>& done, int timeoutM
 
 void GtkBridgeChannel::OnRouted(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<RunContext> context(static_cast<RunContext*>(data));
+    if (*context->alive) context->channel->m_roads.script = true;
     GError* failure = nullptr;
     GObjectOwner<JSCValue> addressed(
         webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &failure));
@@ -133,6 +176,7 @@ void GtkBridgeChannel::OnTopCalled(GObject* source, GAsyncResult* result, gpoint
         webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &failure));
     GOwner<GError, g_error_free> error(failure);
     if (!*context->alive) return;
+    context->channel->m_roads.script = true;
     std::string answer;
     // No answer: the document had no bridge (yet) or the engine failed.
     const bool answered = TextOf(outcome.get(), answer);
@@ -142,6 +186,7 @@ void GtkBridgeChannel::OnTopCalled(GObject* source, GAsyncResult* result, gpoint
 gboolean GtkBridgeChannel::OnScriptMessage(WebKitUserContentManager*, JSCValue* message,
                                            WebKitScriptMessageReply* reply, gpointer data) {
     auto* self = static_cast<GtkBridgeChannel*>(data);
+    self->m_roads.script = true;
     std::string text;
     if (!self->m_bridge || !TextOf(message, text)) {
         webkit_script_message_reply_return_error_message(reply, "not a message");
@@ -154,6 +199,51 @@ gboolean GtkBridgeChannel::OnScriptMessage(WebKitUserContentManager*, JSCValue* 
         }
         GObjectOwner<JSCValue> nothing(jsc_value_new_undefined(jsc_value_get_context(message)));
         webkit_script_message_reply_return_value(reply, nothing.get());
+    });
+    return TRUE;
+}
+
+void GtkBridgeChannel::OnExtensionAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<RunContext> context(static_cast<RunContext*>(data));
+    GError* failure = nullptr;
+    GObjectOwner<WebKitUserMessage> answer(
+        webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &failure));
+    GOwner<GError, g_error_free> error(failure);
+    if (!*context->alive) return;
+    // No extension in the page's process: this call and the later ones run as
+    // script, until a message comes from an extension again (a new process).
+    if (error && g_error_matches(error.get(), WEBKIT_USER_MESSAGE_ERROR, WEBKIT_USER_MESSAGE_UNHANDLED_MESSAGE)) {
+        context->channel->m_scriptOnly = true;
+        context->channel->RunScript(context.release());
+        return;
+    }
+    context->channel->m_roads.extension = true;
+    if (!context->top) {
+        gint32 sent = 0;
+        if (ParametersAre(answer.get(), "(i)")) g_variant_get(webkit_user_message_get_parameters(answer.get()), "(i)", &sent);
+        context->bridge->Routed(context->call, sent > 0);
+        return;
+    }
+    const char* text = nullptr;
+    if (ParametersAre(answer.get(), "(ms)")) g_variant_get(webkit_user_message_get_parameters(answer.get()), "(m&s)", &text);
+    const std::string answered = text ? text : "";
+    context->bridge->TopAnswered(context->call, text ? &answered : nullptr);
+}
+
+gboolean GtkBridgeChannel::OnExtensionMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+    auto* self = static_cast<GtkBridgeChannel*>(data);
+    if (g_strcmp0(webkit_user_message_get_name(message), extension::kMessage) != 0) return FALSE;
+    self->m_roads.extension = true;
+    self->m_scriptOnly = false;
+    if (!self->m_bridge || !ParametersAre(message, "(s)")) {
+        ReplyTo(message, "not a message");
+        return TRUE;
+    }
+    const char* text = nullptr;
+    g_variant_get(webkit_user_message_get_parameters(message), "(&s)", &text);
+    auto held = std::shared_ptr<WebKitUserMessage>(WEBKIT_USER_MESSAGE(g_object_ref(message)), g_object_unref);
+    self->m_bridge->Receive(text, [held](const bridge::PageBridge::Reply& answer) {
+        ReplyTo(held.get(), answer.refused ? answer.reason : nullptr);
     });
     return TRUE;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/gtk/GtkCheckBox.h"
 #include "platform/gtk/GtkChildEnvironment.h"
+#include "platform/gtk/GtkWebExtension.h"
 #include "platform/gtk/GtkColorKeyedWindow.h"
 #include "platform/gtk/GtkCustomView.h"
 #include "platform/gtk/GtkDropDownList.h"
@@ -71,11 +72,12 @@ void DeleteTick(gpointer data) { delete static_cast<std::function<void()>*>(data
 
 }  // namespace
 
-GtkUi::GtkUi(TextCodec& codec)
+GtkUi::GtkUi(TextCodec& codec, std::string extensionFolder)
     : m_codec(codec),
       m_postBox(std::make_shared<GtkPostBox>(
           [this](WindowId window, unsigned message, std::uintptr_t wParam) { DeliverPosted(window, message, wParam); })) {
     gdk_event_handler_set(HandleEvent, this, nullptr);
+    m_extensionFolder = std::move(extensionFolder);
 }
 
 GtkUi::~GtkUi() {
@@ -150,6 +152,7 @@ std::unique_ptr<CustomView> GtkUi::CreateCustomView(const ChildSpec& spec, Windo
 // same risks; one crash ends both, as one process ends both on Windows.
 std::unique_ptr<WebView> GtkUi::CreateWebView(const ChildSpec& spec, WebViewEvents& events) {
     if (!CanHoldChildren(spec.parent)) return nullptr;
+    if (!m_extensionTried) InstallWebExtension();
     GtkWebViewOptions options;
     options.related = m_engineViews.empty() ? nullptr : WEBKIT_WEB_VIEW(m_engineViews.front());
     options.compositing = UsesCompositing(m_webCompositing);
@@ -161,6 +164,17 @@ std::unique_ptr<WebView> GtkUi::CreateWebView(const ChildSpec& spec, WebViewEven
     m_engineViews.push_back(engine);
     g_signal_connect(engine, "destroy", G_CALLBACK(ForgetEngineView), this);
     return view;
+}
+
+// Before the first page: the engine's web processes load it as they start.
+void GtkUi::InstallWebExtension() {
+    m_extensionTried = true;
+    std::string why;
+    if (GtkWebExtension::Install(webkit_web_context_get_default(), m_extensionFolder, why)) {
+        LogLine("start", "page bridge: web process extension");
+    } else {
+        LogLine("start", "page bridge: script messages (" + why + ")");
+    }
 }
 
 void GtkUi::SetWebCompositing(WebCompositing mode) {

@@ -26,7 +26,9 @@ class GtkWindowState;
 // One object per process, made after gtk_init on the user-interface thread.
 class GtkUi : public Ui {
 public:
-    explicit GtkUi(TextCodec& codec);
+    // extensionFolder: where the client's web process extension is written
+    // (GtkWebExtension); empty: pages bridge over script messages.
+    explicit GtkUi(TextCodec& codec, std::string extensionFolder = {});
 
     // While a page call waits for its answer the main loop runs, but the player's
     // input must not: on Windows the call returns before the next input message
@@ -93,6 +95,7 @@ public:
     GObject* TrayIconObject(WindowId owner, int iconId) const;
 
 private:
+    void InstallWebExtension();
     struct ModalRun {
         WindowId window;
         GMainLoop* loop;
@@ -143,6 +146,8 @@ private:
     std::vector<GtkWidget*> m_engineViews;
     WebCompositing m_webCompositing = WebCompositing::Engine;
     WebGl m_webGl = WebGl::Engine;
+    std::string m_extensionFolder;
+    bool m_extensionTried = false;
     // Input that arrived while a synchronous page call was waiting.
     int m_inputHolds = 0;
     std::deque<GdkEvent*> m_heldInput;

@@ -25,7 +25,11 @@ void OpenOutside(const std::string& url) {
 // view's content manager, whose bridge belongs to that view.
 WebKitWebView* NewEngineView(WebKitUserContentManager* content, const GtkWebViewOptions& options) {
     auto* view = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "related-view", options.related, nullptr));
+        options.related || !options.context
+            ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "related-view", options.related,
+                           nullptr)
+            : g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "web-context", options.context,
+                           nullptr));
     g_object_ref_sink(view);
     if (!options.compositing) {
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
@@ -69,6 +73,7 @@ GtkWebView::GtkWebView(GtkWidget* container, const platform::ChildSpec& spec, pl
 
 GtkWebView::~GtkWebView() {
     *m_alive = false;
+    m_channel.Detach();
     g_signal_handlers_disconnect_by_data(m_view.get(), this);
     gtk_widget_destroy(m_host.get());
 }

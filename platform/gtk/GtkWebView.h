@@ -21,6 +21,7 @@ class GtkWebView;
 // How the engine's view is made.
 struct GtkWebViewOptions {
     WebKitWebView* related = nullptr;  // shares this view's web process; null: a process of its own
+    WebKitWebContext* context = nullptr;  // without related: the view's context; null: the default one
     bool compositing = true;           // false: never accelerated compositing
     bool webGl = true;                 // false: pages get no WebGL context
     // Told when a caller starts and stops waiting for the page (the Ui holds input meanwhile).
@@ -90,6 +91,8 @@ public:
     bool HasScript(platform::DocumentId document) const override { return m_bridge.HasScript(document); }
     void SetDefaultUiHandler(platform::DocHostUiHandler* handler) override;
 
+    // The roads the page bridge took so far.
+    GtkBridgeChannel::Roads BridgeRoads() const { return m_channel.RoadsTaken(); }
     // The documents the host keeps track of (page and frames).
     std::size_t TrackedDocuments() const { return m_bridge.TrackedDocuments(); }
 

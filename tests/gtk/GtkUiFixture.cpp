@@ -1,5 +1,7 @@
 #include "GtkUiFixture.h"
 
+#include "WebExtensionFolder.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -16,7 +18,7 @@ void GtkUiTest::SetUpTestSuite() {
 
 void GtkUiTest::SetUp() {
     if (!s_displayOpen) GTEST_SKIP() << "no X display";
-    ui = std::make_unique<platform::gtk::GtkUi>(codec);
+    ui = std::make_unique<platform::gtk::GtkUi>(codec, WebExtensionFolder());
     // The pointer starts away from every window of the test.
     Xdotool("mousemove 1270 1010");
 }

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "LoopbackServer.h"
+#include "WebExtensionFolder.h"
 #include "browser/RetryPage.h"
 #include "platform/bridge/BridgeLimits.h"
 #include "platform/gtk/GtkNavigateFailure.h"
@@ -221,7 +222,11 @@ std::string Text(const ScriptValue& value) {
     return text;
 }
 
-class GtkWebViewTest : public ::testing::Test {
+// The bridge's two roads: the client's web process extension, and script
+// messages where the page's process has none.
+enum class Transport { Extension, ScriptMessages };
+
+class GtkWebViewTest : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (run-with-display.sh)";
@@ -273,7 +278,10 @@ protected:
         platform::ChildSpec spec;
         spec.rect = platform::Rect::FromSize(10, 20, 400, 300);
         spec.controlId = 150;
-        view = std::make_unique<platform::gtk::GtkWebView>(container, spec, recorder);
+        platform::gtk::GtkWebViewOptions options;
+        if (GetParam() == Transport::ScriptMessages) options.context = gtktest::ContextWithoutExtension();
+        view = std::make_unique<platform::gtk::GtkWebView>(container, spec, recorder,
+                                                           platform::gtk::GtkWebView::InputFilter(), options);
         view->SetDefaultUiHandler(&topHandler);
     }
 
@@ -322,7 +330,7 @@ protected:
     std::unique_ptr<platform::gtk::GtkWebView> view;
 };
 
-TEST_F(GtkWebViewTest, PageAndFrameGetDocumentsThatCompleteFramesFirst) {
+TEST_P(GtkWebViewTest, PageAndFrameGetDocumentsThatCompleteFramesFirst) {
     EXPECT_EQ(view->TopDocument(), platform::kNoDocument);
     DocumentId frame = platform::kNoDocument;
     const DocumentId top = LoadPageWithFrame(frame);
@@ -359,7 +367,7 @@ TEST_F(GtkWebViewTest, PageAndFrameGetDocumentsThatCompleteFramesFirst) {
     EXPECT_FALSE(view->InstallUiHandler(top, topHandler));
 }
 
-TEST_F(GtkWebViewTest, CancelledNavigationSendsNoRequest) {
+TEST_P(GtkWebViewTest, CancelledNavigationSendsNoRequest) {
     recorder.cancelled = {"blocked"};
     view->Navigate(Url("/blocked.html"));
     Load(Url("/plain.html"));
@@ -375,7 +383,7 @@ TEST_F(GtkWebViewTest, CancelledNavigationSendsNoRequest) {
     EXPECT_EQ(recorder.Find("complete", Url("/blocked-frame.html")), nullptr);
 }
 
-TEST_F(GtkWebViewTest, ViewMayGoWhileItReportsANavigation) {
+TEST_P(GtkWebViewTest, ViewMayGoWhileItReportsANavigation) {
     recorder.onBeforeNavigate = [this](const std::string& url) {
         if (url.find("plain") != std::string::npos) view.reset();
     };
@@ -385,7 +393,7 @@ TEST_F(GtkWebViewTest, ViewMayGoWhileItReportsANavigation) {
     EXPECT_FALSE(server.WasRequested("/plain.html"));
 }
 
-TEST_F(GtkWebViewTest, CallsRunInOrderAndReturnTypedValues) {
+TEST_P(GtkWebViewTest, CallsRunInOrderAndReturnTypedValues) {
     DocumentId frame = platform::kNoDocument;
     const DocumentId top = LoadPageWithFrame(frame);
 
@@ -412,7 +420,23 @@ TEST_F(GtkWebViewTest, CallsRunInOrderAndReturnTypedValues) {
     EXPECT_EQ(Call(top, "notAFunction").status, Status::Failed);
 }
 
-TEST_F(GtkWebViewTest, PostedCallsReturnAtOnceAndKeepTheirOrder) {
+// With the extension in the page's process, no message, call or answer goes
+// by script in this process; without it, all do.
+TEST_P(GtkWebViewTest, EveryMessageAndCallTakesTheRoadOfThePagesProcess) {
+    DocumentId frame = platform::kNoDocument;
+    const DocumentId top = LoadPageWithFrame(frame);
+    EXPECT_EQ(Text(Call(top, "whoami").value), "top");
+    EXPECT_EQ(Text(Call(frame, "whoami").value), "frame");
+    EXPECT_EQ(Call(top, "callExternal").status, Status::Ok);
+    ASSERT_TRUE(RunUntil([&] { return !external.calls.empty(); }));
+
+    const auto roads = view->BridgeRoads();
+    const bool extension = GetParam() == Transport::Extension;
+    EXPECT_EQ(roads.extension, extension);
+    EXPECT_EQ(roads.script, !extension);
+}
+
+TEST_P(GtkWebViewTest, PostedCallsReturnAtOnceAndKeepTheirOrder) {
     DocumentId frame = platform::kNoDocument;
     const DocumentId top = LoadPageWithFrame(frame);
 
@@ -441,7 +465,7 @@ TEST_F(GtkWebViewTest, PostedCallsReturnAtOnceAndKeepTheirOrder) {
     EXPECT_EQ(view->PostFunction(top, "remember", {"4"}).status, Status::NoDocument);
 }
 
-TEST_F(GtkWebViewTest, CrossOriginFrameIsReachedToo) {
+TEST_P(GtkWebViewTest, CrossOriginFrameIsReachedToo) {
     const DocumentId top = Load(Url("/cross.html"));
     const std::string frameUrl = "http://localhost:" + std::to_string(server.Port()) + "/frame.html";
     ASSERT_TRUE(RunUntil([&] { return recorder.Find("complete", frameUrl) != nullptr; }));
@@ -450,7 +474,7 @@ TEST_F(GtkWebViewTest, CrossOriginFrameIsReachedToo) {
     EXPECT_EQ(Text(Call(top, "whoami").value), "top");
 }
 
-TEST_F(GtkWebViewTest, NamesAndArgumentsNeverBecomeScript) {
+TEST_P(GtkWebViewTest, NamesAndArgumentsNeverBecomeScript) {
     const DocumentId top = Load(Url("/page.html"));
     const std::vector<std::string> tricky = {
         "quote\" and ' apostrophe",
@@ -477,7 +501,7 @@ TEST_F(GtkWebViewTest, NamesAndArgumentsNeverBecomeScript) {
     EXPECT_EQ(chinese.value.text, u"\u4F60\u597D|");
 }
 
-TEST_F(GtkWebViewTest, ExternalOffersFourNamesAndTypesArguments) {
+TEST_P(GtkWebViewTest, ExternalOffersFourNamesAndTypesArguments) {
     DocumentId frame = platform::kNoDocument;
     const DocumentId top = LoadPageWithFrame(frame);
     EXPECT_EQ(Text(Call(top, "externalNames").value), "JsCallClient,getGsName,getNewMsg,Ri360Ziva");
@@ -505,7 +529,7 @@ TEST_F(GtkWebViewTest, ExternalOffersFourNamesAndTypesArguments) {
     EXPECT_EQ(external.calls[1].second[0].text, u"from frame");
 }
 
-TEST_F(GtkWebViewTest, ExternalCallsTheHostRefusesDoNothing) {
+TEST_P(GtkWebViewTest, ExternalCallsTheHostRefusesDoNothing) {
     DocumentId frame = platform::kNoDocument;
     const DocumentId top = LoadPageWithFrame(frame);
     external.names.erase(std::find(external.names.begin(), external.names.end(), u"getNewMsg"));
@@ -523,7 +547,7 @@ TEST_F(GtkWebViewTest, ExternalCallsTheHostRefusesDoNothing) {
 
 // window.external offers the names the host's object lists, and only names
 // that are plain identifiers: a hostile one never becomes script.
-TEST_F(GtkWebViewTest, TheExternalObjectOffersTheHostsNamesOnly) {
+TEST_P(GtkWebViewTest, TheExternalObjectOffersTheHostsNamesOnly) {
     external.names = {u"customCall", u"getGsName", u"x\"]);window.injected=1;//", u"a b", u""};
     const DocumentId top = Load(Url("/page.html"));
     EXPECT_EQ(Text(Call(top, "externalNames").value), "customCall,getGsName");
@@ -534,7 +558,7 @@ TEST_F(GtkWebViewTest, TheExternalObjectOffersTheHostsNamesOnly) {
 }
 
 // A view whose host offers no external object (the launcher's) defines none.
-TEST_F(GtkWebViewTest, NoExternalWhereTheHostOffersNone) {
+TEST_P(GtkWebViewTest, NoExternalWhereTheHostOffersNone) {
     topHandler.external = nullptr;
     frameHandler.external = nullptr;
     DocumentId top = Load(Url("/page.html"));
@@ -548,7 +572,7 @@ TEST_F(GtkWebViewTest, NoExternalWhereTheHostOffersNone) {
 
 // A page posting calls as fast as it can gets a bounded number through at a
 // time; a huge argument is refused in the page, and calls go on afterwards.
-TEST_F(GtkWebViewTest, ExternalCallsAreBounded) {
+TEST_P(GtkWebViewTest, ExternalCallsAreBounded) {
     const DocumentId top = Load(Url("/page.html"));
     ASSERT_EQ(Call(top, "flood", {"1", "300000"}).status, Status::Ok);
     // The same, handed to the bridge past window.external.
@@ -569,7 +593,7 @@ TEST_F(GtkWebViewTest, ExternalCallsAreBounded) {
 
 // Page script reaches neither the bridge's channel nor its key, so it cannot
 // announce documents of its own; the host tracks the documents that exist.
-TEST_F(GtkWebViewTest, PageCannotForgeTheBridge) {
+TEST_P(GtkWebViewTest, PageCannotForgeTheBridge) {
     DocumentId frame = platform::kNoDocument;
     const DocumentId top = LoadPageWithFrame(frame);
     const std::size_t tracked = view->TrackedDocuments();
@@ -591,7 +615,7 @@ TEST_F(GtkWebViewTest, PageCannotForgeTheBridge) {
 
 // Each call names its document as the engine knows it: a frame is not its
 // page, and a sandboxed frame has no origin of its own.
-TEST_F(GtkWebViewTest, ExternalCallsNameTheirDocument) {
+TEST_P(GtkWebViewTest, ExternalCallsNameTheirDocument) {
     Load(Url("/callers.html"));
     ASSERT_TRUE(RunUntil([&] { return external.callers.size() == 3; }));
     std::map<std::string, platform::ScriptCaller> byUrl;
@@ -608,7 +632,7 @@ TEST_F(GtkWebViewTest, ExternalCallsNameTheirDocument) {
     EXPECT_TRUE(byUrl[Url("/selfcall.html?sandboxed")].opaqueOrigin);
 }
 
-TEST_F(GtkWebViewTest, ContextMenuIsTheHandlersToSuppress) {
+TEST_P(GtkWebViewTest, ContextMenuIsTheHandlersToSuppress) {
     auto menuSuppressed = [this] {
         WebKitContextMenu* menu = webkit_context_menu_new();
         GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
@@ -627,7 +651,7 @@ TEST_F(GtkWebViewTest, ContextMenuIsTheHandlersToSuppress) {
     EXPECT_FALSE(menuSuppressed());
 }
 
-TEST_F(GtkWebViewTest, ScrollBarsGoWhenTheHandlerSaysSo) {
+TEST_P(GtkWebViewTest, ScrollBarsGoWhenTheHandlerSaysSo) {
     DocumentId frame = platform::kNoDocument;
     DocumentId top = LoadPageWithFrame(frame);
     EXPECT_EQ(Text(Call(top, "overflow").value), "hidden,hidden");
@@ -638,7 +662,7 @@ TEST_F(GtkWebViewTest, ScrollBarsGoWhenTheHandlerSaysSo) {
     EXPECT_EQ(Text(Call(top, "overflow").value), "visible,visible");
 }
 
-TEST_F(GtkWebViewTest, SilentViewShowsNoDialogs) {
+TEST_P(GtkWebViewTest, SilentViewShowsNoDialogs) {
     view->SetSilent(true);
     const DocumentId top = Load(Url("/page.html"));
     auto answer = Call(top, "askConfirm");
@@ -647,7 +671,7 @@ TEST_F(GtkWebViewTest, SilentViewShowsNoDialogs) {
     EXPECT_EQ(answer.value.integer, 0);
 }
 
-TEST_F(GtkWebViewTest, PageAreaFollowsPageSizeAndRedraw) {
+TEST_P(GtkWebViewTest, PageAreaFollowsPageSizeAndRedraw) {
     GtkWidget* page = GTK_WIDGET(view->EngineView());
     auto shownSize = [page]() -> std::pair<int, int> {
         if (!gtk_widget_get_visible(page)) return {0, 0};
@@ -682,7 +706,10 @@ TEST_F(GtkWebViewTest, PageAreaFollowsPageSizeAndRedraw) {
 
 // The clearing waits for the engine on the UI thread: it must return, and the
 // view must go on loading pages afterwards.
-TEST_F(GtkWebViewTest, ClearingTheCacheFinishesAndTheViewGoesOn) {
+TEST_P(GtkWebViewTest, ClearingTheCacheFinishesAndTheViewGoesOn) {
+    // The cleaner clears the default context, which the client's pages use; the engine
+    // crashes clearing it while only another context has views.
+    if (GetParam() != Transport::Extension) GTEST_SKIP() << "the cache cleaner is the default context's";
     ASSERT_NE(Load(Url("/page.html")), platform::kNoDocument);
     platform::gtk::GtkSystem system;
     system.ClearUrlCache();
@@ -693,7 +720,7 @@ using Kind = platform::NavigateFailure::Kind;
 
 // Neither the engine's error page nor the server's own page of a failure
 // commits; the host is told once, and the page it loads from the report shows.
-TEST_F(GtkWebViewTest, FailedPagesAreToldAndTheEnginesErrorPageNeverShows) {
+TEST_P(GtkWebViewTest, FailedPagesAreToldAndTheEnginesErrorPageNeverShows) {
     RefusingPort refusing;
     ASSERT_NE(refusing.Port(), 0);
     struct Case {
@@ -733,7 +760,7 @@ TEST_F(GtkWebViewTest, FailedPagesAreToldAndTheEnginesErrorPageNeverShows) {
     }
 }
 
-TEST_F(GtkWebViewTest, WhatIsNoFailureOfThePlatformIsNotTold) {
+TEST_P(GtkWebViewTest, WhatIsNoFailureOfThePlatformIsNotTold) {
     // A client error is the page's own answer: it shows as a page.
     Load(Url("/status/404"));
     // A navigation the host cancels, or one a newer navigation replaces.
@@ -748,7 +775,7 @@ TEST_F(GtkWebViewTest, WhatIsNoFailureOfThePlatformIsNotTold) {
     EXPECT_EQ(recorder.Find("complete", Url("/slow.html")), nullptr);
 }
 
-TEST_F(GtkWebViewTest, FailuresAreToldByKind) {
+TEST_P(GtkWebViewTest, FailuresAreToldByKind) {
     struct Case {
         const char* what;
         GQuark domain;
@@ -785,7 +812,7 @@ TEST_F(GtkWebViewTest, FailuresAreToldByKind) {
 
 // The host's page is a blank document whose script runs; the retry page's
 // countdown asks for the retry through a navigation the host can stop.
-TEST_F(GtkWebViewTest, TheRetryPageAsksForItsRetryOnItsOwn) {
+TEST_P(GtkWebViewTest, TheRetryPageAsksForItsRetryOnItsOwn) {
     RetryPage page;
     page.seconds = 1;
     page.titleUtf8 = "retry";
@@ -805,5 +832,11 @@ TEST_F(GtkWebViewTest, TheRetryPageAsksForItsRetryOnItsOwn) {
     EXPECT_EQ(view->TopDocument(), shown);
     EXPECT_TRUE(recorder.failures.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, GtkWebViewTest,
+                         ::testing::Values(Transport::Extension, Transport::ScriptMessages),
+                         [](const ::testing::TestParamInfo<Transport>& transport) {
+                             return transport.param == Transport::Extension ? "Extension" : "ScriptMessages";
+                         });
 
 }  // namespace

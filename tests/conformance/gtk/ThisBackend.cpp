@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "WebExtensionFolder.h"
 #include "platform/gtk/GtkWindowState.h"
 
 namespace conformance {
@@ -26,7 +27,7 @@ guint KeyvalOf(int key) {
 }  // namespace
 
 ThisBackend::ThisBackend() {
-    if (DisplayOpen()) m_ui = std::make_unique<platform::gtk::GtkUi>(m_codec);
+    if (DisplayOpen()) m_ui = std::make_unique<platform::gtk::GtkUi>(m_codec, gtktest::WebExtensionFolder());
 }
 
 std::string ThisBackend::WhyNotRunning() const { return m_ui ? std::string() : "no X display"; }
