@@ -99,12 +99,23 @@ void WebProcessBridge::OnPosted(GObject* page, GAsyncResult* result, gpointer da
     g_object_unref(done);
 }
 
-JSCValue* WebProcessBridge::RunInTop(WebKitWebPage* page, const std::string& body, const char* call) const {
+// Made once per document: the world's global keeps it, out of the page's sight.
+JSCValue* WebProcessBridge::FunctionIn(JSCContext* context, bool top) const {
+    const char* name = top ? "qvBridgeRunTop" : "qvBridgeRunRoute";
+    JSCValue* kept = jsc_context_get_value(context, name);
+    if (kept && jsc_value_is_function(kept)) return kept;
+    Drop(kept);
+    const std::string source = "(function (call) {" + (top ? m_topCall : m_router) + "\n})";
+    JSCValue* made = jsc_context_evaluate(context, source.c_str(), static_cast<gssize>(source.size()));
+    if (made && jsc_value_is_function(made)) jsc_context_set_value(context, name, made);
+    return made;
+}
+
+JSCValue* WebProcessBridge::RunInTop(WebKitWebPage* page, bool topCall, const char* call) const {
     auto* top = static_cast<WebKitFrame*>(g_object_get_data(G_OBJECT(page), kTopFrameKey));
     if (!top) return nullptr;
     JSCContext* context = webkit_frame_get_js_context_for_script_world(top, m_world);
-    const std::string source = "(function (call) {" + body + "\n})";
-    JSCValue* function = jsc_context_evaluate(context, source.c_str(), static_cast<gssize>(source.size()));
+    JSCValue* function = FunctionIn(context, topCall);
     JSCValue* result = function && jsc_value_is_function(function)
                            ? jsc_value_function_call(function, G_TYPE_STRING, call, G_TYPE_NONE)
                            : nullptr;
@@ -123,7 +134,7 @@ gboolean WebProcessBridge::OnViewMessage(WebKitWebPage* page, WebKitUserMessage*
     if (!TakesOneString(message)) return FALSE;
     const char* call = nullptr;
     g_variant_get(webkit_user_message_get_parameters(message), "(&s)", &call);
-    JSCValue* result = self->RunInTop(page, top ? self->m_topCall : self->m_router, call);
+    JSCValue* result = self->RunInTop(page, top, call);
     GVariant* answer = nullptr;
     if (top) {
         gchar* text = result && jsc_value_is_string(result) ? jsc_value_to_string(result) : nullptr;

@@ -27,8 +27,10 @@ private:
     static void Post(GPtrArray* arguments, GWeakRef* page);
     static void OnPosted(GObject* page, GAsyncResult* result, gpointer done);
 
-    // The call's function run in the top document's bridge world; its result, or null.
-    JSCValue* RunInTop(WebKitWebPage* page, const std::string& body, const char* call) const;
+    // The top call's function (top) or the router's in context.
+    JSCValue* FunctionIn(JSCContext* context, bool top) const;
+    // The call run in the top document's bridge world; its result, or null.
+    JSCValue* RunInTop(WebKitWebPage* page, bool top, const char* call) const;
 
     WebKitScriptWorld* m_world;
     std::string m_topCall;
