@@ -47,6 +47,20 @@ void RemoveFolder(const std::string& folder) {
     g_rmdir(folder.c_str());
 }
 
+// The engine loads every module in the folder: only ours may be there, in a
+// folder of its own (a link would have the file written wherever it points).
+void KeepOnly(const std::string& folder, const char* name) {
+    if (g_file_test(folder.c_str(), G_FILE_TEST_IS_SYMLINK)) g_unlink(folder.c_str());
+    GOwner<GDir, g_dir_close> dir(g_dir_open(folder.c_str(), 0, nullptr));
+    if (!dir) return;
+    while (const char* entry = g_dir_read_name(dir.get())) {
+        const std::string path = Joined(folder, entry);
+        const bool link = g_file_test(path.c_str(), G_FILE_TEST_IS_SYMLINK);
+        const bool ours = std::strcmp(entry, name) == 0 && !link;
+        if (!ours && (link || !g_file_test(path.c_str(), G_FILE_TEST_IS_DIR))) g_unlink(path.c_str());
+    }
+}
+
 }  // namespace
 
 std::string_view GtkWebExtension::Image() {
@@ -63,6 +77,7 @@ std::string GtkWebExtension::FolderUnder(const std::string& stateFolder) {
 }
 
 bool GtkWebExtension::WriteChecked(const std::string& folder, std::string& why) {
+    KeepOnly(folder, kFileName);
     if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
         why = "cannot make " + folder + ": " + std::strerror(errno);
         return false;

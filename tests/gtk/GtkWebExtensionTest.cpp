@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
+#include <string>
+#include <vector>
 
 #include "support/TestFiles.h"
 
@@ -93,6 +94,45 @@ TEST(GtkWebExtensionTest, OtherVersionsFoldersGoButNothingALinkNames) {
     EXPECT_TRUE(Exists(extensions + "/linked-folder"));
     EXPECT_EQ(ReadFileBytes(kept), "mine");
     EXPECT_TRUE(Exists(GtkWebExtension::FolderUnder(state.Path()) + "/" + kFile));
+}
+
+// The engine loads every module in the folder, and a link would have the file
+// written wherever it points: the folder ends holding the client's file alone.
+TEST(GtkWebExtensionTest, TheFolderHoldsNothingButTheClientsFile) {
+    TempDir state;
+    TempDir outside;
+    const std::string victim = outside.Write(kFile, "someone else's");
+    const std::string module = outside.Write("other.so", "a module");
+    const std::string folder = GtkWebExtension::FolderUnder(state.Path());
+    ASSERT_EQ(g_mkdir_with_parents((state.Path() + "/web-extension").c_str(), 0700), 0);
+
+    // First the folder itself is a link to another folder.
+    ASSERT_EQ(symlink(outside.Path().c_str(), folder.c_str()), 0);
+    ASSERT_TRUE(Install(state.Path()).ok);
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(ReadFileBytes(victim), "someone else's");
+
+    // Then it holds strangers: a module, a link to one, a text, and the file as a link.
+    state.Write("web-extension/" + folder.substr(folder.rfind('/') + 1) + "/extra.so", "junk");
+    state.Write("web-extension/" + folder.substr(folder.rfind('/') + 1) + "/readme.txt", "text");
+    ASSERT_EQ(symlink(module.c_str(), (folder + "/linked.so").c_str()), 0);
+    ASSERT_EQ(unlink((folder + "/" + kFile).c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), (folder + "/" + kFile).c_str()), 0);
+    ASSERT_TRUE(Install(state.Path()).ok);
+
+    GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> names;
+    while (const char* name = g_dir_read_name(dir)) names.emplace_back(name);
+    g_dir_close(dir);
+    EXPECT_EQ(names, std::vector<std::string>{kFile});
+    ASSERT_EQ(lstat((folder + "/" + kFile).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(ReadFileBytes(folder + "/" + kFile), std::string(GtkWebExtension::Image()));
+    EXPECT_EQ(ReadFileBytes(victim), "someone else's");
+    EXPECT_EQ(ReadFileBytes(module), "a module");
 }
 
 TEST(GtkWebExtensionTest, WhereItCannotBeWrittenTheInstallSaysWhy) {
