@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Log.h"
 #include "platform/bridge/BridgeScripts.h"
 #include "platform/gtk/GtkChildEnvironment.h"
 #include "platform/gtk/GtkNavigateFailure.h"
@@ -274,8 +275,21 @@ gboolean GtkWebView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*
     return handler && handler->ShowContextMenu();
 }
 
-void GtkWebView::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-    static_cast<GtkWebView*>(data)->m_bridge.EngineGone();
+// A game that stops for a crashed page starts again rather than stay blank;
+// a page that ends its process again within a while is left ended.
+void GtkWebView::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer data) {
+    auto* self = static_cast<GtkWebView*>(data);
+    self->m_bridge.EngineGone();
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    const gint64 now = g_get_monotonic_time();
+    const bool again = self->m_lastReload != 0 && now - self->m_lastReload < kReloadInterval;
+    const char* what = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "went over its memory limit" : "crashed";
+    LogLine("page", std::string("the engine's page process ") + what +
+                        (again ? " again: the page is left as it is" : ": the page is loaded again"));
+    if (again) return;
+    self->m_lastReload = now;
+    webkit_web_view_reload(view);
 }
 
 gboolean GtkWebView::OnInput(GtkWidget* widget, GdkEvent* event, gpointer data) {

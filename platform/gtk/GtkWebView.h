@@ -49,7 +49,8 @@ std::unique_ptr<GtkWebView> CreateGtkWebView(const platform::ChildSpec& spec, pl
 //
 // A failed load of the top page (load-failed, or a 5xx answer to its main
 // resource, which is stopped) is told to the host and the engine's own error
-// page is never shown.
+// page is never shown. A page whose process crashed is loaded again (once in
+// ten seconds at most).
 class GtkWebView : public platform::WebView {
 public:
     // Input the view sees before the engine: true swallows the event.
@@ -133,6 +134,9 @@ private:
     int m_pageHeight;
     bool m_redraw = true;
     bool m_silent = false;
+    // When a crashed page was last loaded again (monotonic µs; 0: never).
+    static constexpr gint64 kReloadInterval = 10 * G_TIME_SPAN_SECOND;
+    gint64 m_lastReload = 0;
     // False once the object is gone: handlers that call out check it after.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -225,6 +226,28 @@ std::string Text(const ScriptValue& value) {
 // The bridge's two roads: the client's web process extension, and script
 // messages where the page's process has none.
 enum class Transport { Extension, ScriptMessages };
+
+// The engine's page processes this test started.
+std::vector<pid_t> PageProcesses() {
+    std::vector<pid_t> found;
+    GDir* dir = g_dir_open("/proc", 0, nullptr);
+    if (!dir) return found;
+    while (const char* name = g_dir_read_name(dir)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(name));
+        gchar* stat = nullptr;
+        if (pid <= 0 || !g_file_get_contents(("/proc/" + std::string(name) + "/stat").c_str(), &stat, nullptr, nullptr)) {
+            continue;
+        }
+        // pid (comm) state ppid ...
+        const std::string text(stat);
+        g_free(stat);
+        const auto close = text.rfind(')');
+        const bool page = text.find("(WebKitWebProces)") != std::string::npos;
+        if (page && close != std::string::npos && std::atoi(text.c_str() + close + 4) == getpid()) found.push_back(pid);
+    }
+    g_dir_close(dir);
+    return found;
+}
 
 class GtkWebViewTest : public ::testing::TestWithParam<Transport> {
 protected:
@@ -706,6 +729,31 @@ TEST_P(GtkWebViewTest, PageAreaFollowsPageSizeAndRedraw) {
 
 // The clearing waits for the engine on the UI thread: it must return, and the
 // view must go on loading pages afterwards.
+// A crashed page is loaded again in a new process, its bridge on the same
+// road; a second crash soon after is left as it is.
+TEST_P(GtkWebViewTest, ACrashedPageIsLoadedAgainOnce) {
+    DocumentId frame = platform::kNoDocument;
+    const DocumentId before = LoadPageWithFrame(frame);
+    const auto crash = [&] {
+        const std::vector<pid_t> pages = PageProcesses();
+        ASSERT_FALSE(pages.empty());
+        for (pid_t pid : pages) kill(pid, SIGKILL);
+    };
+    crash();
+    ASSERT_TRUE(RunUntil([&] {
+        return view->TopDocument() != before && view->TopDocument() != platform::kNoDocument &&
+               Text(Call(view->TopDocument(), "whoami").value) == "top";
+    }));
+    const auto roads = view->BridgeRoads();
+    EXPECT_EQ(roads.script, GetParam() == Transport::ScriptMessages);
+
+    const DocumentId reloaded = view->TopDocument();
+    crash();
+    RunFor(1500);
+    EXPECT_EQ(Call(reloaded, "whoami").status, Status::NoDocument);
+    EXPECT_TRUE(PageProcesses().empty());
+}
+
 TEST_P(GtkWebViewTest, ClearingTheCacheFinishesAndTheViewGoesOn) {
     // The cleaner clears the default context, which the client's pages use; the engine
     // crashes clearing it while only another context has views.
