@@ -4,45 +4,7 @@
  * message and is answered by one ("pong", n + 1) that the extension turns into
  * the page's pong(n + 1). What the bridge would cost without script in the UI
  * process. Prints the same line as bridge-bench. */
-#include <gtk/gtk.h>
-#include <stdlib.h>
-#include <webkit2/webkit2.h>
-
-enum { kWarmUp = 200 };
-
-typedef struct {
-    WebKitWebView* view;
-    long trips;
-    long next;
-    gint64 last;
-    gint64 first;
-    gint64* cycles;
-    int failed;
-} Bench;
-
-static int CompareTimes(const void* a, const void* b) {
-    const gint64 x = *(const gint64*)a, y = *(const gint64*)b;
-    return x < y ? -1 : x > y;
-}
-
-static double Percentile(const gint64* sorted, long count, double p) {
-    long rank = (long)(p * (double)count + 0.999999);
-    if (rank < 1) rank = 1;
-    return (double)sorted[rank - 1] / 1000.0;
-}
-
-static void Finish(Bench* bench, const char* error) {
-    if (error) {
-        g_printerr("minimal-extension: %s\n", error);
-        bench->failed = 1;
-    } else {
-        const double seconds = (double)(bench->last - bench->first) / 1e6;
-        qsort(bench->cycles, (size_t)bench->trips, sizeof(gint64), CompareTimes);
-        g_print("trips %ld rate %.0f p50_ms %.3f p99_ms %.3f\n", bench->trips, (double)bench->trips / seconds,
-                Percentile(bench->cycles, bench->trips, 0.50), Percentile(bench->cycles, bench->trips, 0.99));
-    }
-    gtk_main_quit();
-}
+#include "bridge-trips.h"
 
 static void Pong(Bench* bench, long n) {
     char text[32];
@@ -55,24 +17,11 @@ static gboolean OnPing(WebKitWebView* view, WebKitUserMessage* message, gpointer
     (void)view;
     Bench* bench = data;
     if (g_strcmp0(webkit_user_message_get_name(message), "ping") != 0) return FALSE;
-    const gint64 now = g_get_monotonic_time();
     const char* a = NULL;
     const char* text = NULL;
     g_variant_get(webkit_user_message_get_parameters(message), "(&s&s)", &a, &text);
     const long n = text ? strtol(text, NULL, 10) : -1;
-    if (n != bench->next) {
-        Finish(bench, "a ping out of order");
-        return TRUE;
-    }
-    if (n == kWarmUp) bench->first = now;
-    if (n > kWarmUp) bench->cycles[n - kWarmUp - 1] = now - bench->last;
-    bench->last = now;
-    if (n == kWarmUp + bench->trips) {
-        Finish(bench, NULL);
-        return TRUE;
-    }
-    bench->next = n + 1;
-    Pong(bench, n + 1);
+    if (Counted(bench, n)) Pong(bench, n + 1);
     return TRUE;
 }
 
@@ -83,19 +32,9 @@ static void OnLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
-    if (argc < 2) {
-        g_printerr("usage: minimal-extension PAGE [TRIPS]\n");
-        return 2;
-    }
-    gchar* page = NULL;
-    if (!g_file_get_contents(argv[1], &page, NULL, NULL)) {
-        g_printerr("minimal-extension: cannot read %s\n", argv[1]);
-        return 2;
-    }
     Bench bench = {0};
-    bench.trips = argc > 2 ? strtol(argv[2], NULL, 10) : 2000;
-    if (bench.trips < 1) bench.trips = 1;
-    bench.cycles = g_new0(gint64, bench.trips);
+    gchar* page = StartBench(&bench, "minimal-extension", argc, argv);
+    if (!page) return 2;
 
     webkit_web_context_set_web_extensions_directory(webkit_web_context_get_default(), g_getenv("BRIDGE_EXTENSION_DIR"));
 
