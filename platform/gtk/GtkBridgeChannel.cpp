@@ -34,9 +34,9 @@ std::string Transport() {
 )JS";
 }
 
-bool ParametersAre(WebKitUserMessage* message, const char* type) {
-    GVariant* parameters = message ? webkit_user_message_get_parameters(message) : nullptr;
-    return parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(type));
+// The parameters of a message, or of none.
+GVariant* ParametersOf(WebKitUserMessage* message) {
+    return message ? webkit_user_message_get_parameters(message) : nullptr;
 }
 
 void ReplyTo(WebKitUserMessage* message, const char* refusal) {
@@ -139,8 +139,9 @@ void GtkBridgeChannel::RunScript(RunContext* context) {
     g_variant_builder_add(&parameters, "{sv}", "call", g_variant_new_string(context->text.c_str()));
     GOwner<GVariant, g_variant_unref> arguments(g_variant_ref_sink(g_variant_builder_end(&parameters)));
     const char* body = context->top ? bridge::TopCallFunction() : bridge::RouterFunction();
+    m_roads.script = true;
     webkit_web_view_call_async_javascript_function(m_view, body, -1, arguments.get(), kWorld, nullptr, nullptr,
-                                                   context->top ? OnTopCalled : OnRouted, context);
+                                                   OnScriptRan, context);
 }
 
 void GtkBridgeChannel::SendToTop(std::uint64_t id, const std::string& call) { Send(id, true, call); }
@@ -158,25 +159,18 @@ bool GtkBridgeChannel::WaitUntil(const std::function<bool()>& done, int timeoutM
     return !timedOut;
 }
 
-void GtkBridgeChannel::OnRouted(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<RunContext> context(static_cast<RunContext*>(data));
-    if (*context->alive) context->channel->m_roads.script = true;
-    GError* failure = nullptr;
-    GObjectOwner<JSCValue> addressed(
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &failure));
-    GOwner<GError, g_error_free> error(failure);
-    const bool sent = addressed && jsc_value_is_number(addressed.get()) && jsc_value_to_int32(addressed.get()) > 0;
-    if (*context->alive) context->bridge->Routed(context->call, sent);
-}
-
-void GtkBridgeChannel::OnTopCalled(GObject* source, GAsyncResult* result, gpointer data) {
+void GtkBridgeChannel::OnScriptRan(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<RunContext> context(static_cast<RunContext*>(data));
     GError* failure = nullptr;
     GObjectOwner<JSCValue> outcome(
         webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &failure));
     GOwner<GError, g_error_free> error(failure);
     if (!*context->alive) return;
-    context->channel->m_roads.script = true;
+    if (!context->top) {
+        const bool sent = outcome && jsc_value_is_number(outcome.get()) && jsc_value_to_int32(outcome.get()) > 0;
+        context->bridge->Routed(context->call, sent);
+        return;
+    }
     std::string answer;
     // No answer: the document had no bridge (yet) or the engine failed.
     const bool answered = TextOf(outcome.get(), answer);
@@ -218,14 +212,15 @@ void GtkBridgeChannel::OnExtensionAnswered(GObject* source, GAsyncResult* result
         return;
     }
     context->channel->m_roads.extension = true;
+    GVariant* parameters = ParametersOf(answer.get());
     if (!context->top) {
         gint32 sent = 0;
-        if (ParametersAre(answer.get(), "(i)")) g_variant_get(webkit_user_message_get_parameters(answer.get()), "(i)", &sent);
+        if (extension::ParametersAre(parameters, "(i)")) g_variant_get(parameters, "(i)", &sent);
         context->bridge->Routed(context->call, sent > 0);
         return;
     }
     const char* text = nullptr;
-    if (ParametersAre(answer.get(), "(ms)")) g_variant_get(webkit_user_message_get_parameters(answer.get()), "(m&s)", &text);
+    if (extension::ParametersAre(parameters, "(ms)")) g_variant_get(parameters, "(m&s)", &text);
     const std::string answered = text ? text : "";
     context->bridge->TopAnswered(context->call, text ? &answered : nullptr);
 }
@@ -235,12 +230,13 @@ gboolean GtkBridgeChannel::OnExtensionMessage(WebKitWebView*, WebKitUserMessage*
     if (g_strcmp0(webkit_user_message_get_name(message), extension::kMessage) != 0) return FALSE;
     self->m_roads.extension = true;
     self->m_scriptOnly = false;
-    if (!self->m_bridge || !ParametersAre(message, "(s)")) {
+    GVariant* parameters = ParametersOf(message);
+    if (!self->m_bridge || !extension::ParametersAre(parameters, "(s)")) {
         ReplyTo(message, "not a message");
         return TRUE;
     }
     const char* text = nullptr;
-    g_variant_get(webkit_user_message_get_parameters(message), "(&s)", &text);
+    g_variant_get(parameters, "(&s)", &text);
     auto held = std::shared_ptr<WebKitUserMessage>(WEBKIT_USER_MESSAGE(g_object_ref(message)), g_object_unref);
     self->m_bridge->Receive(text, [held](const bridge::PageBridge::Reply& answer) {
         ReplyTo(held.get(), answer.refused ? answer.reason : nullptr);

@@ -64,8 +64,7 @@ private:
                                     gpointer self);
     static gboolean OnExtensionMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self);
     static void OnExtensionAnswered(GObject* source, GAsyncResult* result, gpointer context);
-    static void OnRouted(GObject* source, GAsyncResult* result, gpointer context);
-    static void OnTopCalled(GObject* source, GAsyncResult* result, gpointer context);
+    static void OnScriptRan(GObject* source, GAsyncResult* result, gpointer context);
     // top: the top document's call; else routed to the frame holding the call's key.
     void Send(std::uint64_t id, bool top, const std::string& call);
     void RunScript(RunContext* context);

@@ -75,9 +75,9 @@ void DeleteTick(gpointer data) { delete static_cast<std::function<void()>*>(data
 GtkUi::GtkUi(TextCodec& codec, std::string extensionFolder)
     : m_codec(codec),
       m_postBox(std::make_shared<GtkPostBox>(
-          [this](WindowId window, unsigned message, std::uintptr_t wParam) { DeliverPosted(window, message, wParam); })) {
+          [this](WindowId window, unsigned message, std::uintptr_t wParam) { DeliverPosted(window, message, wParam); })),
+      m_extensionFolder(std::move(extensionFolder)) {
     gdk_event_handler_set(HandleEvent, this, nullptr);
-    m_extensionFolder = std::move(extensionFolder);
 }
 
 GtkUi::~GtkUi() {

@@ -33,31 +33,16 @@ bool HoldsImage(const std::string& path) {
     return std::string_view(contents, size) == GtkWebExtension::Image();
 }
 
-// A folder's entries go, never what a link in it points at; a folder in it
-// stays (nothing of ours makes one), and so does the folder then.
-void RemoveFolder(const std::string& folder) {
-    GOwner<GDir, g_dir_close> dir(g_dir_open(folder.c_str(), 0, nullptr));
-    if (!dir) return;
-    while (const char* name = g_dir_read_name(dir.get())) {
-        const std::string entry = Joined(folder, name);
-        if (!g_file_test(entry.c_str(), G_FILE_TEST_IS_DIR) || g_file_test(entry.c_str(), G_FILE_TEST_IS_SYMLINK)) {
-            g_unlink(entry.c_str());
-        }
-    }
-    g_rmdir(folder.c_str());
-}
-
-// The engine loads every module in the folder: only ours may be there, in a
-// folder of its own (a link would have the file written wherever it points).
-void KeepOnly(const std::string& folder, const char* name) {
-    if (g_file_test(folder.c_str(), G_FILE_TEST_IS_SYMLINK)) g_unlink(folder.c_str());
+// Every entry of folder but keep (a file, never a link) goes; a link goes, never
+// what it points at; a folder in it stays (nothing of ours makes one).
+void RemoveAllBut(const std::string& folder, const char* keep) {
     GOwner<GDir, g_dir_close> dir(g_dir_open(folder.c_str(), 0, nullptr));
     if (!dir) return;
     while (const char* entry = g_dir_read_name(dir.get())) {
         const std::string path = Joined(folder, entry);
         const bool link = g_file_test(path.c_str(), G_FILE_TEST_IS_SYMLINK);
-        const bool ours = std::strcmp(entry, name) == 0 && !link;
-        if (!ours && (link || !g_file_test(path.c_str(), G_FILE_TEST_IS_DIR))) g_unlink(path.c_str());
+        const bool kept = keep && std::strcmp(entry, keep) == 0 && !link;
+        if (!kept && (link || !g_file_test(path.c_str(), G_FILE_TEST_IS_DIR))) g_unlink(path.c_str());
     }
 }
 
@@ -76,8 +61,11 @@ std::string GtkWebExtension::FolderUnder(const std::string& stateFolder) {
     return Joined(Joined(stateFolder, kExtensionsFolder), hash.c_str());
 }
 
+// The engine loads every module in the folder: only ours may be there, in a
+// folder of its own (a link would have the file written wherever it points).
 bool GtkWebExtension::WriteChecked(const std::string& folder, std::string& why) {
-    KeepOnly(folder, kFileName);
+    if (g_file_test(folder.c_str(), G_FILE_TEST_IS_SYMLINK)) g_unlink(folder.c_str());
+    RemoveAllBut(folder, kFileName);
     if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
         why = "cannot make " + folder + ": " + std::strerror(errno);
         return false;
@@ -104,8 +92,10 @@ void GtkWebExtension::RemoveOthers(const std::string& extensions, const std::str
     if (!dir) return;
     while (const char* name = g_dir_read_name(dir.get())) {
         const std::string entry = Joined(extensions, name);
-        if (entry == keep || g_file_test(entry.c_str(), G_FILE_TEST_IS_SYMLINK)) continue;
-        if (g_file_test(entry.c_str(), G_FILE_TEST_IS_DIR)) RemoveFolder(entry);
+        const bool folder = g_file_test(entry.c_str(), G_FILE_TEST_IS_DIR);
+        if (entry == keep || !folder || g_file_test(entry.c_str(), G_FILE_TEST_IS_SYMLINK)) continue;
+        RemoveAllBut(entry, nullptr);
+        g_rmdir(entry.c_str());
     }
 }
 

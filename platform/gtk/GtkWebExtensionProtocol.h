@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glib.h>
+
 // What the view and the client's web process extension
 // (platform/gtk/extension) say to each other. Both halves are built from this
 // tree and shipped in one file, so they always speak the same version.
@@ -27,5 +29,10 @@ inline constexpr const char* kAnswer = "qvbridge.answer";
 // The data the extension starts with: (ss) the bodies of the top call's and
 // the router's functions, each run with one argument, call.
 inline constexpr const char* kStartDataType = "(ss)";
+
+// Whether a message's parameters are of the type its name promises.
+inline bool ParametersAre(GVariant* parameters, const char* type) {
+    return parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(type));
+}
 
 }  // namespace platform::gtk::extension

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/gtk/GObjectOwner.h"
 #include "platform/gtk/GtkWebExtensionProtocol.h"
 
 namespace platform::gtk::extension {
@@ -17,31 +18,19 @@ void FreeWeakRef(gpointer data) {
     g_free(weak);
 }
 
-// Takes the reference a JSC call handed out.
-void Drop(JSCValue* value) {
-    if (value) g_object_unref(value);
-}
-
-bool TakesOneString(WebKitUserMessage* message) {
-    GVariant* parameters = webkit_user_message_get_parameters(message);
-    return parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"));
-}
+using Value = GObjectOwner<JSCValue>;
 
 // What the view said of a message: null, or why it refused it.
-JSCValue* RefusalOf(JSCContext* context, GObject* page, GAsyncResult* result) {
-    GError* error = nullptr;
-    WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
-    if (!reply) {
-        JSCValue* why = jsc_value_new_string(context, error ? error->message : "no answer");
-        if (error) g_error_free(error);
-        return why;
-    }
-    GVariant* parameters = webkit_user_message_get_parameters(reply);
+Value RefusalOf(JSCContext* context, GObject* page, GAsyncResult* result) {
+    GError* failure = nullptr;
+    GObjectOwner<WebKitUserMessage> reply(
+        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &failure));
+    const GOwner<GError, g_error_free> error(failure);
+    if (!reply) return Value(jsc_value_new_string(context, error ? error->message : "no answer"));
+    GVariant* parameters = webkit_user_message_get_parameters(reply.get());
     const char* refusal = "no answer";
-    if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ms)"))) g_variant_get(parameters, "(m&s)", &refusal);
-    JSCValue* why = refusal ? jsc_value_new_string(context, refusal) : jsc_value_new_null(context);
-    g_object_unref(reply);
-    return why;
+    if (ParametersAre(parameters, "(ms)")) g_variant_get(parameters, "(m&s)", &refusal);
+    return Value(refusal ? jsc_value_new_string(context, refusal) : jsc_value_new_null(context));
 }
 
 }  // namespace
@@ -62,14 +51,12 @@ void WebProcessBridge::OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWeb
     if (webkit_frame_is_main_frame(frame)) {
         g_object_set_data_full(G_OBJECT(page), kTopFrameKey, g_object_ref(frame), g_object_unref);
     }
-    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    const GObjectOwner<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
     auto* weak = g_new0(GWeakRef, 1);
     g_weak_ref_init(weak, page);
-    JSCValue* post = jsc_value_new_function_variadic(context, kNativeFunction, G_CALLBACK(Post), weak, FreeWeakRef,
-                                                     G_TYPE_NONE);
-    jsc_context_set_value(context, kNativeFunction, post);
-    g_object_unref(post);
-    g_object_unref(context);
+    const Value post(jsc_value_new_function_variadic(context.get(), kNativeFunction, G_CALLBACK(Post), weak,
+                                                     FreeWeakRef, G_TYPE_NONE));
+    jsc_context_set_value(context.get(), kNativeFunction, post.get());
 }
 
 void WebProcessBridge::Post(GPtrArray* arguments, GWeakRef* weak) {
@@ -77,52 +64,44 @@ void WebProcessBridge::Post(GPtrArray* arguments, GWeakRef* weak) {
     auto* text = static_cast<JSCValue*>(g_ptr_array_index(arguments, 0));
     auto* done = static_cast<JSCValue*>(g_ptr_array_index(arguments, 1));
     if (!jsc_value_is_string(text) || !jsc_value_is_function(done)) return;
-    auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(weak));
+    const GObjectOwner<WebKitWebPage> page(static_cast<WebKitWebPage*>(g_weak_ref_get(weak)));
     if (!page) return;
-    GBytes* bytes = jsc_value_to_string_as_bytes(text);
+    const GOwner<GBytes, g_bytes_unref> bytes(jsc_value_to_string_as_bytes(text));
     gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
     // GVariant strings end at the first NUL: the bridge's JSON text escapes every one.
-    gchar* copy = g_strndup(data ? data : "", size);
-    WebKitUserMessage* message = webkit_user_message_new(kMessage, g_variant_new("(s)", copy));
-    webkit_web_page_send_message_to_view(page, message, nullptr, OnPosted, g_object_ref(done));
-    g_free(copy);
-    g_bytes_unref(bytes);
-    g_object_unref(page);
+    const GText copy(g_strndup(data ? data : "", size));
+    WebKitUserMessage* message = webkit_user_message_new(kMessage, g_variant_new("(s)", copy.get()));
+    webkit_web_page_send_message_to_view(page.get(), message, nullptr, OnPosted, g_object_ref(done));
 }
 
 void WebProcessBridge::OnPosted(GObject* page, GAsyncResult* result, gpointer data) {
-    auto* done = static_cast<JSCValue*>(data);
-    JSCValue* why = RefusalOf(jsc_value_get_context(done), page, result);
-    Drop(jsc_value_function_call(done, JSC_TYPE_VALUE, why, G_TYPE_NONE));
-    g_object_unref(why);
-    g_object_unref(done);
+    const Value done(static_cast<JSCValue*>(data));
+    const Value why = RefusalOf(jsc_value_get_context(done.get()), page, result);
+    const Value returned(jsc_value_function_call(done.get(), JSC_TYPE_VALUE, why.get(), G_TYPE_NONE));
 }
 
 // Made once per document: the world's global keeps it, out of the page's sight.
-JSCValue* WebProcessBridge::FunctionIn(JSCContext* context, bool top) const {
+GObjectOwner<JSCValue> WebProcessBridge::FunctionIn(JSCContext* context, bool top) const {
     const char* name = top ? "qvBridgeRunTop" : "qvBridgeRunRoute";
-    JSCValue* kept = jsc_context_get_value(context, name);
-    if (kept && jsc_value_is_function(kept)) return kept;
-    Drop(kept);
+    Value kept(jsc_context_get_value(context, name));
+    if (kept && jsc_value_is_function(kept.get())) return kept;
     const std::string source = "(function (call) {" + (top ? m_topCall : m_router) + "\n})";
-    JSCValue* made = jsc_context_evaluate(context, source.c_str(), static_cast<gssize>(source.size()));
-    if (made && jsc_value_is_function(made)) jsc_context_set_value(context, name, made);
+    Value made(jsc_context_evaluate(context, source.c_str(), static_cast<gssize>(source.size())));
+    if (made && jsc_value_is_function(made.get())) jsc_context_set_value(context, name, made.get());
     return made;
 }
 
-JSCValue* WebProcessBridge::RunInTop(WebKitWebPage* page, bool topCall, const char* call) const {
+GObjectOwner<JSCValue> WebProcessBridge::RunInTop(WebKitWebPage* page, bool topCall, const char* call) const {
     auto* top = static_cast<WebKitFrame*>(g_object_get_data(G_OBJECT(page), kTopFrameKey));
     if (!top) return nullptr;
-    JSCContext* context = webkit_frame_get_js_context_for_script_world(top, m_world);
-    JSCValue* function = FunctionIn(context, topCall);
-    JSCValue* result = function && jsc_value_is_function(function)
-                           ? jsc_value_function_call(function, G_TYPE_STRING, call, G_TYPE_NONE)
-                           : nullptr;
+    const GObjectOwner<JSCContext> context(webkit_frame_get_js_context_for_script_world(top, m_world));
+    const Value function = FunctionIn(context.get(), topCall);
+    Value result(function && jsc_value_is_function(function.get())
+                     ? jsc_value_function_call(function.get(), G_TYPE_STRING, call, G_TYPE_NONE)
+                     : nullptr);
     // A page whose document has no bridge (yet) throws: that is no answer, not a fault.
-    jsc_context_clear_exception(context);
-    Drop(function);
-    g_object_unref(context);
+    jsc_context_clear_exception(context.get());
     return result;
 }
 
@@ -131,19 +110,18 @@ gboolean WebProcessBridge::OnViewMessage(WebKitWebPage* page, WebKitUserMessage*
     const char* name = webkit_user_message_get_name(message);
     const bool top = g_strcmp0(name, kTopCall) == 0;
     if (!top && g_strcmp0(name, kRoute) != 0) return FALSE;
-    if (!TakesOneString(message)) return FALSE;
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (!ParametersAre(parameters, "(s)")) return FALSE;
     const char* call = nullptr;
-    g_variant_get(webkit_user_message_get_parameters(message), "(&s)", &call);
-    JSCValue* result = self->RunInTop(page, top, call);
+    g_variant_get(parameters, "(&s)", &call);
+    const Value result = self->RunInTop(page, top, call);
     GVariant* answer = nullptr;
     if (top) {
-        gchar* text = result && jsc_value_is_string(result) ? jsc_value_to_string(result) : nullptr;
-        answer = g_variant_new("(ms)", text);
-        g_free(text);
+        const GText text(result && jsc_value_is_string(result.get()) ? jsc_value_to_string(result.get()) : nullptr);
+        answer = g_variant_new("(ms)", text.get());
     } else {
-        answer = g_variant_new("(i)", result && jsc_value_is_number(result) ? jsc_value_to_int32(result) : 0);
+        answer = g_variant_new("(i)", result && jsc_value_is_number(result.get()) ? jsc_value_to_int32(result.get()) : 0);
     }
-    Drop(result);
     webkit_user_message_send_reply(message, webkit_user_message_new(kAnswer, answer));
     return TRUE;
 }

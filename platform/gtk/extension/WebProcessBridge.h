@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/gtk/GObjectOwner.h"
+
 namespace platform::gtk::extension {
 
 // The page bridge's half in the web process, loaded as the client's web
@@ -28,9 +30,9 @@ private:
     static void OnPosted(GObject* page, GAsyncResult* result, gpointer done);
 
     // The top call's function (top) or the router's in context.
-    JSCValue* FunctionIn(JSCContext* context, bool top) const;
+    GObjectOwner<JSCValue> FunctionIn(JSCContext* context, bool top) const;
     // The call run in the top document's bridge world; its result, or null.
-    JSCValue* RunInTop(WebKitWebPage* page, bool top, const char* call) const;
+    GObjectOwner<JSCValue> RunInTop(WebKitWebPage* page, bool top, const char* call) const;
 
     WebKitScriptWorld* m_world;
     std::string m_topCall;
