@@ -25,12 +25,8 @@ void OpenOutside(const std::string& url) {
 // Not webkit_web_view_new_with_related_view: it would share the related
 // view's content manager, whose bridge belongs to that view.
 WebKitWebView* NewEngineView(WebKitUserContentManager* content, const GtkWebViewOptions& options) {
-    auto* view = WEBKIT_WEB_VIEW(
-        options.related || !options.context
-            ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "related-view", options.related,
-                           nullptr)
-            : g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "web-context", options.context,
-                           nullptr));
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "related-view",
+                                              options.related, "web-context", options.context, nullptr));
     g_object_ref_sink(view);
     if (!options.compositing) {
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
